@@ -1,0 +1,349 @@
+#include "Unit1.h"
+
+#include "Endpoints.h"
+#include "convert/ConversionPresets.h"
+#include "i18n/LanguageText.h"
+#include "platform/AppDir.h"
+#include "platform/HandlerGuard.h"
+#include "platform/UiSeam.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+bool StopRequested = false;
+
+namespace {
+
+template <typename Widget>
+Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 300)
+{
+    auto *label = make<QLabel>(parent, name, left, top, width, 16);
+    label->setText(text);
+    return label;
+}
+
+QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const QString &colour, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font = label->font();
+    font.setUnderline(true);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+    return label;
+}
+
+QStringList presetNames()
+{
+    QStringList names;
+    for (const ConversionPreset &preset : PresetTable())
+        names << preset.DisplayName;
+    return names;
+}
+
+QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text, int left, int top)
+{
+    auto *combo = make<QComboBox>(parent, name, left, top, 320, 24);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(20);
+    QStringList names = presetNames();
+    names.sort(Qt::CaseInsensitive);
+    combo->addItems(names);
+    combo->setEditText(text);
+    return combo;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(565, 444);
+    setCentralWidget(client);
+
+    Image1 = make<QLabel>(client, "Image1", 0, 0, 585, 73);
+    Image1->setPixmap(QPixmap(GetAppDir() + QStringLiteral("images/banner.png")));
+    Label5 = makeLink(client, "Label5", HomePageHost(), QStringLiteral("#0000ff"), true);
+    Label5->move(565 - Label5->width() - 12, 12);
+    Label6 = makeLink(client, "Label6", QStringLiteral("@plexwing"), QStringLiteral("#0000ff"), true);
+    Label6->setToolTip(QStringLiteral("Twitter"));
+    Label6->move(565 - Label6->width() - 12, 34);
+    Bevel1 = make<QFrame>(client, "Bevel1", 0, 74, 565, 2);
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+
+    PageControl1 = make<QTabWidget>(client, "PageControl1", 4, 80, 557, 360);
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 26px; }"));
+    buildDownloadPage();
+    buildSettingsPage();
+    buildLanguagePage();
+    buildConverterPage();
+    buildMenu();
+    // The window is built showing the Converter page; start-up moves to the download page at its end.
+    PageControl1->setCurrentWidget(TabSheet3);
+    connectHandlers();
+
+    setWindowIcon(QIcon(GetAppDir() + QStringLiteral("images/clipharbor.png")));
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildDownloadPage()
+{
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("  Download  "));
+    QWidget *page = TabSheet1;
+
+    Label1 = makeLabel(page, "Label1", QStringLiteral("Insert URL:"), 12, 10);
+    Edit1 = make<QLineEdit>(page, "Edit1", 12, 28, 420, 24);
+    btnDownload = make<QPushButton>(page, "btnDownload", 440, 27, 100, 26);
+    btnDownload->setText(QStringLiteral("Download"));
+    btnStop = make<QPushButton>(page, "btnStop", 440, 58, 100, 26);
+    btnStop->setText(QStringLiteral("Stop"));
+    btnStop->setEnabled(false);
+    Label3 = makeLabel(page, "Label3", QStringLiteral("Ex:"), 12, 56, 24);
+    Label3->setStyleSheet(QStringLiteral("color: grey;"));
+    Label4 = makeLink(page, "Label4", ExampleVideoAddress(), QStringLiteral("#3399ff"), false);
+    Label4->move(36, 56);
+
+    Label2 = makeLabel(page, "Label2", QStringLiteral("Save videos in:"), 12, 88);
+    Edit2 = make<QLineEdit>(page, "Edit2", 12, 106, 370, 24);
+    Edit2->setReadOnly(true);
+    btnBrowse = make<QPushButton>(page, "btnBrowse", 388, 105, 40, 26);
+    btnBrowse->setText(QStringLiteral("..."));
+    btnOpen = make<QPushButton>(page, "btnOpen", 440, 105, 100, 26);
+    btnOpen->setText(QStringLiteral("Open"));
+
+    Label7 = makeLabel(page, "Label7", QStringLiteral("Convert video as:"), 12, 140);
+    cbConvert = makePresetList(page, "cbConvert", QStringLiteral("Do not convert video..."), 12, 158);
+    Image2 = make<QLabel>(page, "Image2", 440, 150, 100, 40);
+    Image2->setPixmap(QPixmap(GetAppDir() + QStringLiteral("images/share.png")));
+    Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setToolTip(QStringLiteral("Share on Facebook"));
+
+    ProgressBar1 = make<QProgressBar>(page, "ProgressBar1", 40, 230, 473, 35);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    stProgressInfo = new QLabel(QStringLiteral("stProgressInfo"), page);
+    stProgressInfo->setObjectName(QStringLiteral("stProgressInfo"));
+    stProgressInfo->setAttribute(Qt::WA_TranslucentBackground);
+    stProgressInfo->adjustSize();
+    stProgressInfo->hide();
+}
+
+void TForm1::buildSettingsPage()
+{
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("  Settings  "));
+    CheckBox1 = make<QCheckBox>(TabSheet2, "CheckBox1", 16, 16, 520, 22);
+    CheckBox1->setText(QStringLiteral("Open videos path when the download is finished"));
+    CheckBox1->setChecked(true);
+    CheckBox2 = make<QCheckBox>(TabSheet2, "CheckBox2", 16, 44, 520, 22);
+    CheckBox2->setText(QStringLiteral("Delete video file if the download is stopped"));
+    CheckBox4 = make<QCheckBox>(TabSheet2, "CheckBox4", 16, 72, 520, 22);
+    CheckBox4->setText(QStringLiteral("Do not show successfull messages"));
+}
+
+void TForm1::buildLanguagePage()
+{
+    TabSheet4 = new QWidget;
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("  Language  "));
+    cbLang = make<QComboBox>(TabSheet4, "cbLang", 16, 16, 250, 24);
+    cbLang->setEditable(true);
+    cbLang->setInsertPolicy(QComboBox::NoInsert);
+    cbLang->setEditText(QStringLiteral("English"));
+}
+
+void TForm1::buildConverterPage()
+{
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("  Converter  "));
+    QWidget *page = TabSheet3;
+    Label8 = makeLabel(page, "Label8", QStringLiteral("Select video file:"), 12, 10, 520);
+    Edit3 = make<QLineEdit>(page, "Edit3", 12, 28, 480, 24);
+    Button1 = make<QPushButton>(page, "Button1", 500, 27, 40, 26);
+    Button1->setText(QStringLiteral("..."));
+    Label9 = makeLabel(page, "Label9", QStringLiteral("Convert video as:"), 12, 64, 520);
+    ComboBox1 = makePresetList(page, "ComboBox1", QStringLiteral("MPEG Audio Layer 3 (MP3)"), 12, 82);
+    Edit4 = make<QLineEdit>(page, "Edit4", 12, 114, 528, 24);
+    Edit4->setText(QStringLiteral("-f mp3 -y \"extracted-audio.mp3\""));
+    Edit4->hide();
+    Button2 = make<QPushButton>(page, "Button2", 440, 150, 100, 26);
+    Button2->setText(QStringLiteral("Start"));
+    Label10 = makeLabel(page, "Label10", QStringLiteral("Converting video..."), 12, 196, 400);
+    Label11 = makeLabel(page, "Label11", QStringLiteral("Video size:"), 12, 218, 120);
+    Label12 = makeLabel(page, "Label12", QStringLiteral("0Kb"), 136, 218, 200);
+    Label10->hide();
+    Label11->hide();
+    Label12->hide();
+}
+
+void TForm1::buildMenu()
+{
+    Menu1 = menuBar()->addMenu(QStringLiteral("Menu"));
+    Menu1->setObjectName(QStringLiteral("Menu1"));
+    Changelog1 = Menu1->addAction(QStringLiteral("Changelog"));
+    Changelog1->setObjectName(QStringLiteral("Changelog1"));
+    Exit1 = Menu1->addAction(QStringLiteral("Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    SupportedSites1 = Help1->addAction(QStringLiteral("Help File"));
+    SupportedSites1->setObjectName(QStringLiteral("SupportedSites1"));
+    About1 = Help1->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TForm1::connectHandlers()
+{
+    auto on = [this](auto *sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, guarded([this, handler](auto &&...) { (this->*handler)(); }));
+    };
+    on(btnDownload, &QPushButton::clicked, &TForm1::btnDownloadClick);
+    on(btnStop, &QPushButton::clicked, &TForm1::btnStopClick);
+    on(btnBrowse, &QPushButton::clicked, &TForm1::btnBrowseClick);
+    on(btnOpen, &QPushButton::clicked, &TForm1::btnOpenClick);
+    on(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+    on(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+    on(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
+    on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
+    // The language and converter lists react to the user only: a pick or a typed change.
+    on(cbLang, &QComboBox::textActivated, &TForm1::cbLangChange);
+    on(cbLang->lineEdit(), &QLineEdit::textEdited, &TForm1::cbLangChange);
+    on(ComboBox1, &QComboBox::textActivated, &TForm1::ComboBox1Change);
+    on(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
+    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(Changelog1, &QAction::triggered, &TForm1::Changelog1Click);
+    on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+    on(SupportedSites1, &QAction::triggered, &TForm1::SupportedSites1Click);
+    on(About1, &QAction::triggered, &TForm1::About1Click);
+    for (QLabel *clickable : {Label4, Label5, Label6, Image2})
+        clickable->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        void (TForm1::*handler)() = nullptr;
+        if (watched == Label4)
+            handler = &TForm1::Label4Click;
+        else if (watched == Label5)
+            handler = &TForm1::Label5Click;
+        else if (watched == Label6)
+            handler = &TForm1::Label6Click;
+        else if (watched == Image2)
+            handler = &TForm1::Image2Click;
+        if (handler) {
+            guarded([this, handler] { (this->*handler)(); })();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Plexwing Clipharbor v1.4.0.0"));
+    restoreStoredFolder();
+    if (Edit2->text().isEmpty())
+        Edit2->setText(GetAppDir() + QStringLiteral("Videos") + QDir::separator());
+    restoreStoredOptions();
+    LoadLanguageList(GetAppDir() + QStringLiteral("Langs") + QDir::separator());
+    if (cbLang->currentText().isEmpty())
+        cbLang->setEditText(QStringLiteral("English"));
+    cbLangChange();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+QString TForm1::SetLanguageVar(const QString &sKeyName, const QString &sDefault) const
+{
+    return LanguageText(sKeyName, sDefault);
+}
+
+void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text)
+{
+    if (label->parentWidget() != bar) {
+        const bool visible = label->isVisible();
+        label->setParent(bar);
+        label->setVisible(visible);
+    }
+    // The place comes from the label's size before the new text, as the text sizes the label afterwards.
+    label->move(bar->width() / 2 - label->width() / 2, bar->height() / 2 - label->height() / 2);
+    label->setText(text);
+    label->adjustSize();
+}
+
+void TForm1::btnBrowseClick()
+{
+    QString folder;
+    if (UiSeam::current().selectFolder(&folder, QStringLiteral("Select a folder"))) {
+        folder = QDir::toNativeSeparators(folder);
+        if (!folder.endsWith(QDir::separator()))
+            folder += QDir::separator();
+        Edit2->setText(folder);
+    }
+    // Also after a cancel: the folder the field names is made, so the next download has somewhere to go.
+    QDir().mkpath(Edit2->text());
+}
+
+void TForm1::btnOpenClick()
+{
+    const QString folder = Edit2->text();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        UiSeam::current().openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_busyDepth > 0) {
+        // A command is running inside this event: end it first; it closes the window when it has unwound.
+        m_closePending = true;
+        StopRequested = true;
+        AbortRunningEncoders();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::finishBusy()
+{
+    if (--m_busyDepth == 0 && m_closePending) {
+        m_closePending = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,25 @@
+#include "Unit1.h"
+#include "uFrmAbout.h"
+#include "uFrmEULA.h"
+#include "platform/HandlerGuard.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plexwing Clipharbor"));
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    if (!TFrmEULA::Execute())
+        return 0;
+
+    TForm1 form;
+    // An error in a creation step is shown and ends the creation there; the window still opens.
+    guarded([&form] { form.FormCreate(); })();
+    form.show();
+    TFrmAbout::createInstance();
+    const int code = app.exec();
+    TFrmAbout::destroyInstance();
+    return code;
+}

@@ -1,0 +1,111 @@
+#include "uFrmEULA.h"
+
+#include "Endpoints.h"
+#include "RtfReader.h"
+#include "platform/AppDir.h"
+#include "platform/UiSeam.h"
+#include "settings/uSaveReg.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmEULA"));
+    setWindowTitle(QStringLiteral("EULA"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(597, 322);
+
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(16, 16, 561, 249);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setFrameShape(QFrame::NoFrame);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Button1 = new QPushButton(QStringLiteral("Accept"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(16, 280, 75, 25);
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("Decline"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(104, 280, 75, 25);
+    Button2->setAutoDefault(false);
+
+    Label1 = new QLabel(HomePageHost(), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont link = Label1->font();
+    link.setBold(true);
+    link.setUnderline(true);
+    Label1->setFont(link);
+    Label1->setStyleSheet(QStringLiteral("color: navy;"));
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->adjustSize();
+    Label1->move(577 - Label1->width(), 285);
+    Label1->installEventFilter(this);
+
+    setTabOrder(RichEdit1, Button1);
+    setTabOrder(Button1, Button2);
+    connect(Button1, &QPushButton::clicked, this, &TFrmEULA::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFrmEULA::Button2Click);
+    FormCreate();
+}
+
+void TFrmEULA::FormCreate()
+{
+    // A missing or broken file leaves the box empty; the buttons work all the same.
+    QFile file(GetAppDir() + QStringLiteral("Eula.rtf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (!ReadRtf(file.readAll(), RichEdit1->document()))
+        RichEdit1->clear();
+    RichEdit1->moveCursor(QTextCursor::Start);
+}
+
+void TFrmEULA::Button1Click()
+{
+    RegWriteBool(QStringLiteral("EulaAccepted"), true);
+    done(OK);
+}
+
+void TFrmEULA::Button2Click()
+{
+    done(Abort);
+}
+
+void TFrmEULA::Label1Click()
+{
+    UiSeam::current().openUrl(QUrl(HomePageAddress()));
+}
+
+void TFrmEULA::keyPressEvent(QKeyEvent *event)
+{
+    // Neither button is the default or the cancel button: Escape and Enter do not end the dialog.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFrmEULA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Label1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFrmEULA::Execute()
+{
+    if (RegReadBool(QStringLiteral("EulaAccepted")))
+        return true;
+    TFrmEULA dialog;
+    return dialog.exec() == OK;
+}

@@ -1,0 +1,31 @@
+#include "ListFile.h"
+#include "app/Unit1.h"
+#include "i18n/MessageKeys.h"
+#include "platform/AppDir.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+// Fills a sorted list: the entries of the list file plus one extra entry, in alphabetical order.
+static void fillSorted(QComboBox *list, QStringList entries, const QString &extra)
+{
+    entries << extra;
+    entries.sort(Qt::CaseInsensitive);
+    list->addItems(entries);
+}
+
+void TForm1::FillPresetLists()
+{
+    const QString listFile = GetAppDir() + QStringLiteral("ConverterOptions.db");
+    const QString editText = cbConvert->currentText();
+    cbConvert->clear();
+    cbConvert->setEditText(editText);
+    fillSorted(cbConvert, LoadListFile(listFile), Text(TEXT_DO_NOT_CONVERT_VIDEO));
+    cbConvert->setEditText(Text(TEXT_DO_NOT_CONVERT_VIDEO));
+
+    const QStringList entries = LoadListFile(listFile);
+    ComboBox1->clear();
+    fillSorted(ComboBox1, entries, Text(TEXT_CUSTOM));
+    ComboBox1->setEditText(QStringLiteral("MPEG Audio Layer 3 (MP3)"));
+    Edit4->hide();
+}

@@ -1,0 +1,46 @@
+#include "app/Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+void TForm1::SetLanguage()
+{
+    auto tab = [this](QWidget *page, const char *key, const char *fallback) {
+        const QString text = SetLanguageVar(QString::fromLatin1(key), QString::fromLatin1(fallback));
+        PageControl1->setTabText(PageControl1->indexOf(page), QStringLiteral("  ") + text + QStringLiteral("  "));
+    };
+    auto text = [this](const char *key, const char *fallback) {
+        return SetLanguageVar(QString::fromLatin1(key), QString::fromLatin1(fallback));
+    };
+    // In this order; four defaults are Italian, as the program has always shipped them.
+    tab(TabSheet1, "TabSheet1.Caption", "Download");
+    tab(TabSheet2, "TabSheet2.Caption", "Settings");
+    tab(TabSheet4, "TabSheet4.Caption", "Language");
+    Label1->setText(text("Label1.Caption", "Insert URL:"));
+    btnDownload->setText(text("btnDownload.Caption", "Download"));
+    btnStop->setText(text("btnStop.Caption", "Stop"));
+    Label2->setText(text("Label2.Caption", "Save videos in:"));
+    btnOpen->setText(text("btnOpen.Caption", "Open"));
+    CheckBox1->setText(text("CheckBox1.Caption", "Open videos path when the download is finished"));
+    CheckBox2->setText(text("CheckBox2.Caption", "Delete video file if the download is stopped"));
+    CheckBox4->setText(text("CheckBox4.Caption", "Do not show successfull messages"));
+    Label7->setText(text("Label7.Caption", "Converti il video in:"));
+    Label8->setText(text("Label8.Caption", "Seleziona un file video da convertire:"));
+    Label9->setText(text("Label9.Caption", "Converti il video in:"));
+    Button2->setText(text("Button2.Caption", "Inizia"));
+    tab(TabSheet3, "TabSheet3.Caption", "Converter");
+    SupportedSites1->setText(text("SupportedSites1.Caption", "Help File"));
+    Help1->setTitle(text("Help1.Caption", "Help"));
+    Menu1->setTitle(text("Menu1.Caption", "Menu"));
+    Exit1->setText(text("Exit1.Caption", "Exit"));
+    Label10->setText(text("Label10.Caption", "Converting video..."));
+    Label11->setText(text("Label11.Caption", "Video size:"));
+    Changelog1->setText(text("Changelog1.Caption", "Changelog"));
+    About1->setText(text("About1.Caption", "About"));
+    Image2->setToolTip(text("Image2.Hint", "Share on Facebook!"));
+    FillPresetLists();
+}

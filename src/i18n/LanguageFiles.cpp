@@ -1,0 +1,33 @@
+#include "LanguageFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+QString FileBaseName(const QString &name)
+{
+    qsizetype cut = -1;
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        const QChar c = name.at(i);
+        if (c == u'\\' || c == u'/' || c == u':') {
+            cut = i;
+            break;
+        }
+    }
+    QString base = name.mid(cut + 1);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot >= 0)
+        base.truncate(dot);
+    return base;
+}
+
+QStringList LanguageNames(const QString &folder)
+{
+    QStringList names;
+    if (!QFileInfo(folder).isDir())
+        return names;
+    QDirIterator files(folder, {QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System);
+    while (files.hasNext())
+        names << FileBaseName(files.next());
+    return names;
+}
+

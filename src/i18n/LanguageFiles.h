@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// A file name or path without its folder part and without its last extension
+// ("pt.BR.ini" gives "pt.BR"; a folder part ends at the last backslash, slash or colon).
+QString FileBaseName(const QString &name);
+
+// The language names of the "*.ini" files in `folder` (hidden files included, folders skipped), in the
+// order the file system gives them; nothing when the folder does not exist.
+QStringList LanguageNames(const QString &folder);

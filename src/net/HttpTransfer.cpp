@@ -1,0 +1,182 @@
+#include "HttpTransfer.h"
+
+#include "platform/AppError.h"
+#include "platform/EventPump.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+
+namespace {
+
+int &inactivityTimeout()
+{
+    static int milliseconds = 30000;
+    return milliseconds;
+}
+
+const QByteArray UserAgent =
+    "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-GB; rv:1.9.2.25) Gecko/20111212 Firefox/3.6.25";
+
+// One Internet session and one request; both end with this object on every path.
+class Session {
+public:
+    explicit Session(const QString &url)
+    {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        QNetworkRequest request{QUrl(url)};
+        request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
+        // Asking for identity keeps the client from decompressing on its own: the bytes are the server's.
+        request.setRawHeader("Accept-Encoding", "identity");
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setTransferTimeout(inactivityTimeout());
+        m_reply.reset(m_manager.get(request));
+        // Bounded, so that a fast server cannot fill memory while the window is busy elsewhere.
+        m_reply->setReadBufferSize(1 << 20);
+    }
+    ~Session()
+    {
+        if (m_reply && !m_reply->isFinished())
+            m_reply->abort();
+    }
+
+    QNetworkReply &reply() { return *m_reply; }
+
+    // Lets events through until bytes are waiting, the answer is complete, or a stop is requested
+    // while waiting. A stop that was already pending does not cut the wait short: the transfer
+    // still reads its first chunk, so a stalled server cannot keep Stop from working either.
+    void waitForData(const TransferObserver *observer)
+    {
+        const bool stopPending = observer && observer->stopRequested();
+        auto stopNow = [&] { return observer && !stopPending && observer->stopRequested(); };
+        while (m_reply->bytesAvailable() == 0 && !m_reply->isFinished() && !stopNow() && !headersAwaited())
+            waitForEvents();
+    }
+
+    // Lets events through until the final answer's status line is in (redirects are followed).
+    void waitForHeaders(const TransferObserver &observer)
+    {
+        m_awaitingHeaders = true;
+        waitForData(&observer);
+        m_awaitingHeaders = false;
+    }
+
+private:
+    bool headersAwaited() const
+    {
+        if (!m_awaitingHeaders)
+            return false;
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        return status.isValid() && (status.toInt() < 300 || status.toInt() >= 400);
+    }
+
+    bool m_awaitingHeaders = false;
+    QNetworkAccessManager m_manager;
+    std::unique_ptr<QNetworkReply> m_reply;
+};
+
+bool isEarlyEnd(const QNetworkReply &reply, int64_t received)
+{
+    if (reply.error() != QNetworkReply::NoError)
+        return true;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && received < length.toLongLong();
+}
+
+} // namespace
+
+void setInactivityTimeout(int milliseconds)
+{
+    inactivityTimeout() = milliseconds;
+}
+
+QByteArray FetchPage(const QString &url)
+{
+    QByteArray page;
+    if (url.isEmpty())
+        return page;
+    Session session(url);
+    QNetworkReply &reply = session.reply();
+    char chunk[1024];
+    for (;;) {
+        pumpEvents();
+        session.waitForData(nullptr);
+        const qint64 n = reply.read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        page.append(chunk, n);
+    }
+    return page;
+}
+
+DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer)
+{
+    DownloadResult result;
+    if (url.isEmpty() || fileName.isEmpty())
+        return result;
+    Session session(url);
+    QNetworkReply &reply = session.reply();
+    session.waitForHeaders(observer);
+
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        // Nothing answered (or Stop came first): no file is created.
+        if (observer.stopRequested())
+            result.outcome = DownloadResult::Outcome::Stopped;
+        return result;
+    }
+    result.httpStatus = status.toInt();
+    if (result.httpStatus >= 400) {
+        result.outcome = DownloadResult::Outcome::HttpError;
+        return result;
+    }
+    const QVariant lengthHeader = reply.header(QNetworkRequest::ContentLengthHeader);
+    const int64_t total = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
+    if (total >= 0)
+        observer.contentLengthKnown(total);
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
+
+    char buffer[2050];
+    uint32_t runningCount = 0;
+    int64_t received = 0;
+    bool stopped = false;
+    for (;;) {
+        pumpEvents();
+        session.waitForData(&observer);
+        const qint64 n = reply.read(buffer, sizeof buffer);
+        const int64_t bytes = n > 0 ? n : 0;
+        if (bytes > 0 && file.write(buffer, bytes) != bytes)
+            throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
+        received += bytes;
+        runningCount += static_cast<uint32_t>(bytes);
+        observer.bytesRead(bytes, runningCount, total);
+        if (observer.stopRequested()) {
+            stopped = true;
+            break;
+        }
+        if (bytes == 0)
+            break;
+    }
+    if (!file.flush())
+        throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
+    file.close();
+
+    const bool early = !stopped && isEarlyEnd(reply, received);
+    if (stopped || early) {
+        result.outcome = stopped ? DownloadResult::Outcome::Stopped : DownloadResult::Outcome::Incomplete;
+        result.reason = reply.errorString();
+        if (observer.deletePartialFile())
+            QFile::remove(fileName);
+        return result;
+    }
+    result.outcome = DownloadResult::Outcome::Completed;
+    return result;
+}

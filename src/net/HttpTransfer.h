@@ -1,0 +1,47 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Blocking HTTP GETs that keep the window alive: both let pending window events through before
+// every read. Each call opens and closes its own session; nothing is cached.
+
+// The whole body of whatever answer came (an error page too), or empty when nothing could be
+// fetched. Read in 1024-byte chunks and joined as bytes, so a character split between reads survives.
+QByteArray FetchPage(const QString &url);
+
+// What a download reports to, and asks of, the window while it runs.
+class TransferObserver {
+public:
+    virtual ~TransferObserver() = default;
+    // The server announced a length (may be 0, or beyond 2 GiB).
+    virtual void contentLengthKnown(int64_t length) = 0;
+    // After every read: the bytes of this read and the running count (a 32-bit counter that wraps).
+    virtual void bytesRead(int64_t bytes, uint32_t runningCount, int64_t total) = 0;
+    virtual bool stopRequested() const = 0;
+    // Asked once, when the transfer ends by a stop or early: may the partial file be deleted?
+    virtual bool deletePartialFile() const = 0;
+};
+
+struct DownloadResult {
+    enum class Outcome {
+        Completed,  // the whole body arrived and no stop was requested
+        Stopped,    // the user stopped it
+        NotOpened,  // no address, no connection, refused: no file was created
+        HttpError,  // the server answered with an error status: no file was created
+        Incomplete, // the connection ended or stalled before the whole body arrived
+    };
+    Outcome outcome = Outcome::NotOpened;
+    int httpStatus = 0;
+    QString reason; // the network's own description, for Incomplete
+
+    bool succeeded() const { return outcome == Outcome::Completed; }
+};
+
+// Streams the answer into `fileName` (an existing file is replaced), 2050 bytes per read, never
+// holding the body in memory. A target that cannot be created or written raises AppError with the
+// system's reason; what was written stays on disk.
+DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer);
+
+// How long a transfer may go without receiving a byte before it counts as broken (milliseconds).
+void setInactivityTimeout(int milliseconds);

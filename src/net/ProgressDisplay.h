@@ -1,0 +1,24 @@
+#pragma once
+#include "HttpTransfer.h"
+
+class QLabel;
+class QProgressBar;
+class TForm1;
+
+// Puts the progress text on the bar: the percentage from the bar, the counts in the bracket.
+void UpdateProgress(QProgressBar *bar, QLabel *label, int32_t done, int64_t total);
+
+// Drives the download page while a download runs: the bar moves on every read, the text whenever the
+// running count lands on a multiple of 4000; Stop and "Delete video file if the download is stopped" are
+// read at the moment they matter.
+class WindowTransferObserver : public TransferObserver {
+public:
+    explicit WindowTransferObserver(TForm1 &form) : m_form(form) {}
+    void contentLengthKnown(int64_t length) override;
+    void bytesRead(int64_t bytes, uint32_t runningCount, int64_t total) override;
+    bool stopRequested() const override;
+    bool deletePartialFile() const override;
+
+private:
+    TForm1 &m_form;
+};

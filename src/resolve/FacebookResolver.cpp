@@ -1,0 +1,14 @@
+#include "RegexMatch.h"
+#include "SiteResolvers.h"
+#include "UrlDecode.h"
+
+ResolvedMedia ResolveFacebook(const QString &page)
+{
+    static const QString sourcePattern = QStringLiteral("\\[\"video_src\"\\,\"http(.+?)\"\\]");
+    static const QString titlePattern = QStringLiteral("<title>(.+?) \\| Facebook</title>");
+    ResolvedMedia media;
+    media.MediaUrl = QStringLiteral("http") + UnescapeUrlChars(RegexMatch(page, sourcePattern, 1));
+    media.Title = RegexMatch(page, titlePattern, 1);
+    media.Extension = QStringLiteral(".mp4");
+    return media;
+}

@@ -1,0 +1,52 @@
+#include "uSaveReg.h"
+#include "app/Unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+// Settings are written the moment their control changes; nothing is saved on exit.
+
+void TForm1::CheckBox1Click()
+{
+    RegWriteBool(QStringLiteral("OpenVideosPath"), CheckBox1->isChecked());
+}
+
+void TForm1::CheckBox2Click()
+{
+    RegWriteBool(QStringLiteral("DelFileStopped"), CheckBox2->isChecked());
+}
+
+void TForm1::CheckBox4Click()
+{
+    RegWriteBool(QStringLiteral("NoShowMex"), CheckBox4->isChecked());
+}
+
+void TForm1::Edit2Change()
+{
+    RegWriteString(QStringLiteral("VideosPath"), Edit2->text());
+}
+
+void TForm1::restoreStoredFolder()
+{
+    const auto folder = RegTryReadString(QStringLiteral("VideosPath"));
+    if (!folder)
+        return;
+    Edit2->setText(*folder);
+    // A stored folder that was deleted since is made again, with its parents; a failure is not reported.
+    if (!folder->isEmpty() && !QDir(*folder).exists())
+        QDir().mkpath(*folder);
+}
+
+void TForm1::restoreStoredOptions()
+{
+    if (const auto open = RegTryReadBool(QStringLiteral("OpenVideosPath")))
+        CheckBox1->setChecked(*open);
+    if (const auto remove = RegTryReadBool(QStringLiteral("DelFileStopped")))
+        CheckBox2->setChecked(*remove);
+    if (const auto quiet = RegTryReadBool(QStringLiteral("NoShowMex")))
+        CheckBox4->setChecked(*quiet);
+    if (const auto language = RegTryReadString(QStringLiteral("Lang")))
+        cbLang->setEditText(*language);
+}
