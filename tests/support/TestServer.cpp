@@ -1,0 +1,83 @@
+#include "TestServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <stdexcept>
+
+TestServer::TestServer()
+{
+    m_process.setProgram(QStringLiteral("python3"));
+    m_process.setArguments({QStringLiteral(TEST_SUPPORT_DIR "/test_server.py")});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        throw std::runtime_error("cannot start the test server");
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(10000))
+            throw std::runtime_error("the test server did not report its port");
+    }
+    m_port = static_cast<quint16>(m_process.readLine().trimmed().toUInt());
+}
+
+TestServer::~TestServer()
+{
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+QString TestServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+void TestServer::addRoute(const QString &host, const QString &path, const QByteArray &body, int status,
+                          const QMap<QString, QString> &headers)
+{
+    QJsonObject spec{{QStringLiteral("host"), host},
+                     {QStringLiteral("path"), path},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("body"), QString::fromLatin1(body.toBase64())}};
+    QJsonObject headerObject;
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        headerObject.insert(it.key(), it.value());
+    spec.insert(QStringLiteral("headers"), headerObject);
+    post(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+void TestServer::addGenerated(const QString &host, const QString &path, qint64 size)
+{
+    QJsonObject spec{{QStringLiteral("host"), host}, {QStringLiteral("path"), path}, {QStringLiteral("generate"), size}};
+    post(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+void TestServer::post(const QByteArray &json)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    if (!socket.waitForConnected(5000))
+        throw std::runtime_error("cannot reach the test server");
+    socket.write("POST /__route HTTP/1.0\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+    }
+}
+
+void TestServer::becomeProxy() const
+{
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(m_port);
+    qputenv("http_proxy", proxy);
+    qputenv("HTTP_PROXY", proxy);
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+}
+
+QByteArray TestServer::patternBytes(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 256);
+    return bytes;
+}

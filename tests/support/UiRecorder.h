@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/UiSeam.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+// Answers every dialog at once and remembers what the program showed or opened.
+class UiRecorder : public UiSeam {
+public:
+    UiRecorder() { UiSeam::install(this); }
+    ~UiRecorder() override { UiSeam::install(nullptr); }
+
+    struct Message {
+        MessageKind kind;
+        QString text;
+    };
+    QList<Message> messages;
+    QStringList errors;
+    QList<QUrl> openedUrls;
+    QStringList openedTextFiles;
+
+    // The answers the choosers give; an empty text means Cancel.
+    QString folderAnswer;
+    QString fileAnswer;
+    QString folderChooserTitle;
+    // Runs while a message box would be open (for example to look at the window at that moment).
+    std::function<void(const Message &)> onMessage;
+
+    void showMessage(MessageKind kind, const QString &text) override
+    {
+        messages.append({kind, text});
+        if (onMessage)
+            onMessage(messages.back());
+    }
+    void showError(const QString &text) override { errors.append(text); }
+    bool selectFolder(QString *path, const QString &title) override
+    {
+        folderChooserTitle = title;
+        if (folderAnswer.isEmpty())
+            return false;
+        *path = folderAnswer;
+        return true;
+    }
+    bool selectOpenFile(QString *path) override
+    {
+        if (fileAnswer.isEmpty())
+            return false;
+        *path = fileAnswer;
+        return true;
+    }
+    void openUrl(const QUrl &url) override { openedUrls.append(url); }
+    void openTextFile(const QString &path) override { openedTextFiles.append(path); }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const Message &message : messages)
+            texts << message.text;
+        return texts;
+    }
+    void clear()
+    {
+        messages.clear();
+        errors.clear();
+        openedUrls.clear();
+        openedTextFiles.clear();
+    }
+};

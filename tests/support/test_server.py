@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""A small HTTP server for the tests, on loopback only.
+
+It serves routes that the tests register, and a set of misbehaving answers (errors, redirects, bodies
+that stop early, stalls, slow bodies). Asked with an absolute address ("GET http://host/path"), it acts as
+an HTTP proxy for any host name, so the program can be pointed at the real site addresses.
+
+Control: POST /__route with a JSON object {host, path, status, body (base64), headers, generate} registers
+a route; the first line printed is the port.
+"""
+import base64
+import gzip
+import json
+import socket
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import urlsplit, parse_qs
+
+ROUTES = {}
+ROUTES_LOCK = threading.Lock()
+BLOCK = bytes(range(256)) * 256  # 64 KiB pattern for generated bodies
+
+
+def pattern_bytes(n):
+    """The first n bytes of the endless byte pattern 0..255, 0..255, ..."""
+    return (BLOCK * (n // len(BLOCK) + 1))[:n]
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "TestServer/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    # --- helpers -------------------------------------------------------------------------------
+    def target(self):
+        """(host, path with query) of the request, whether proxied or direct."""
+        if self.path.startswith("http://") or self.path.startswith("https://"):
+            parts = urlsplit(self.path)
+            path = parts.path or "/"
+            if parts.query:
+                path += "?" + parts.query
+            return parts.hostname.lower(), path
+        host = (self.headers.get("Host") or "").split(":")[0].lower()
+        return host, self.path
+
+    def answer(self, status, body=b"", headers=None, length=True):
+        self.send_response(status)
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
+        if length:
+            self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def stream(self, total, announce=None, delay=0.0, chunk=65536):
+        self.send_response(200)
+        if announce is not None:
+            self.send_header("Content-Length", str(announce))
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        sent = 0
+        while sent < total:
+            n = min(chunk, total - sent)
+            start = sent % len(BLOCK)
+            piece = (BLOCK[start:] + BLOCK)[:n] if start + n > len(BLOCK) else BLOCK[start:start + n]
+            self.wfile.write(piece)
+            sent += n
+            if delay:
+                self.wfile.flush()
+                time.sleep(delay)
+
+    # --- requests ------------------------------------------------------------------------------
+    def do_POST(self):
+        if self.path != "/__route":
+            return self.answer(404, b"no such control")
+        spec = json.loads(self.rfile.read(int(self.headers.get("Content-Length", "0"))))
+        with ROUTES_LOCK:
+            ROUTES[(spec.get("host", "").lower(), spec["path"])] = spec
+        self.answer(200, b"ok")
+
+    def do_GET(self):
+        self.server.requests.append(self.path)
+        host, path = self.target()
+        with ROUTES_LOCK:
+            spec = ROUTES.get((host, path)) or ROUTES.get(("", path))
+        if spec is not None:
+            return self.serve_route(spec)
+        return self.serve_builtin(path)
+
+    def serve_route(self, spec):
+        headers = spec.get("headers", {})
+        status = spec.get("status", 200)
+        if "generate" in spec:
+            return self.stream(spec["generate"], announce=spec["generate"])
+        body = base64.b64decode(spec.get("body", ""))
+        self.answer(status, body, headers)
+
+    def serve_builtin(self, path):
+        parts = urlsplit(path)
+        query = {k: v[0] for k, v in parse_qs(parts.query).items()}
+        segments = parts.path.strip("/").split("/")
+        name = segments[0]
+        arg = int(segments[1]) if len(segments) > 1 and segments[1].isdigit() else 0
+        if name == "status":  # /status/404
+            return self.answer(arg, ("error page %d" % arg).encode())
+        if name == "redirect":  # /redirect?to=URL
+            return self.answer(302, b"", {"Location": query["to"]})
+        if name == "redirect-loop":
+            return self.answer(302, b"", {"Location": "/redirect-loop"})
+        if name == "bytes":  # /bytes/N: N pattern bytes with their length
+            return self.stream(arg, announce=arg)
+        if name == "nolength":  # /nolength/N: N bytes, the end of the body is the end of the connection
+            return self.stream(arg)
+        if name == "short":  # /short/N?announce=M: announces M, sends N, closes
+            return self.stream(arg, announce=int(query["announce"]))
+        if name == "reset":  # /reset/N: announces 2N, sends N, resets the connection
+            self.stream(arg, announce=2 * arg)
+            self.wfile.flush()
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+            self.connection.close()
+            return
+        if name == "stall":  # /stall/N: headers and N bytes, then silence
+            self.stream(arg, announce=arg + 1000)
+            self.wfile.flush()
+            time.sleep(float(query.get("seconds", "20")))
+            return
+        if name == "stall-headers":  # nothing at all for a while
+            time.sleep(float(query.get("seconds", "20")))
+            return
+        if name == "slow":  # /slow/N?delay=0.1: one byte per delay
+            return self.stream(arg, announce=arg, delay=float(query.get("delay", "0.1")), chunk=1)
+        if name == "huge-length":  # announces 3 GiB, sends N bytes
+            return self.stream(arg, announce=3 * 1024 ** 3)
+        if name == "gzip":  # a compressed answer although identity was asked for
+            body = gzip.compress(b"plain text " * 100)
+            return self.answer(200, body, {"Content-Encoding": "gzip"})
+        if name == "empty":
+            return self.answer(200, b"")
+        if name == "echo-headers":
+            body = "".join("%s: %s\n" % (k, v) for k, v in self.headers.items()).encode()
+            return self.answer(200, body)
+        self.answer(404, b"not found: " + path.encode())
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.requests = []
+    print(server.server_address[1], flush=True)
+    # The server ends with its parent: when the test closes our standard input.
+    threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
+    server.serve_forever(poll_interval=0.2)
+
+
+if __name__ == "__main__":
+    main()
