@@ -106,7 +106,7 @@ QByteArray FetchPage(const QString &url)
     for (;;) {
         pumpEvents();
         session.waitForData(nullptr);
-        const qint64 n = reply.read(chunk, sizeof chunk);
+        const qint64 n = reply.isOpen() ? reply.read(chunk, sizeof chunk) : 0;
         if (n <= 0)
             break;
         page.append(chunk, n);
@@ -151,7 +151,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     for (;;) {
         pumpEvents();
         session.waitForData(&observer);
-        const qint64 n = reply.read(buffer, sizeof buffer);
+        const qint64 n = reply.isOpen() ? reply.read(buffer, sizeof buffer) : 0;
         const int64_t bytes = n > 0 ? n : 0;
         if (bytes > 0 && file.write(buffer, bytes) != bytes)
             throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
