@@ -4,6 +4,7 @@
 #include "i18n/LanguageFiles.h"
 #include "i18n/ProfileString.h"
 #include "net/ProgressText.h"
+#include "resolve/AddressScheme.h"
 #include "resolve/RegexMatch.h"
 #include "resolve/SafeFileName.h"
 #include "resolve/UrlDecode.h"
@@ -16,6 +17,8 @@ private slots:
     void patternDialect_data();
     void patternDialect();
     void patternGroups();
+    void addressScheme_data();
+    void addressScheme();
     void urlDecode_data();
     void urlDecode();
     void unescapeUrlChars_data();
@@ -81,6 +84,24 @@ void TestLogic::patternGroups()
     QCOMPARE(RegexMatch(QStringLiteral("abcdefghijklmno"), fifteen, 14), QStringLiteral("n"));
     QVERIFY(RegexFind(QStringLiteral("HTTP://x"), QStringLiteral("^http\\:\\/\\/")));
     QVERIFY(!RegexFind(QString(), QStringLiteral("")));
+}
+
+void TestLogic::addressScheme_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no scheme") << "www.youtube.com/watch?v=1" << "http://www.youtube.com/watch?v=1";
+    QTest::newRow("http kept") << "http://vimeo.com/1" << "http://vimeo.com/1";
+    QTest::newRow("capitals kept") << "HTTP://vimeo.com/1" << "HTTP://vimeo.com/1";
+    QTest::newRow("https kept") << "https://vimeo.com/1" << "https://vimeo.com/1";
+    QTest::newRow("scheme later in text") << "x http://a" << "http://x http://a";
+}
+
+void TestLogic::addressScheme()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(WithScheme(typed), expected);
 }
 
 void TestLogic::urlDecode_data()

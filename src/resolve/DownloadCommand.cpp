@@ -1,4 +1,4 @@
-#include "RegexMatch.h"
+#include "AddressScheme.h"
 #include "SafeFileName.h"
 #include "SiteResolvers.h"
 #include "app/Unit1.h"
@@ -31,9 +31,7 @@ void TForm1::btnDownloadClick()
     }
     BusyScope busy(*this);
     Edit1->setEnabled(false);
-    // Either scheme, in any letter case, is kept as typed.
-    if (!RegexFind(address, QStringLiteral("^https?\\:\\/\\/")))
-        address = QStringLiteral("http://") + address;
+    address = WithScheme(address);
     StopRequested = false;
     btnDownload->setEnabled(false);
     btnStop->setEnabled(true);

@@ -1,0 +1,212 @@
+// The Download command through the real window: control states, messages, the six sites end to end
+// (the loopback server stands in for the sites as their HTTP proxy), stops, errors and closing.
+#include "TestServer.h"
+#include "WindowFixture.h"
+#include "net/HttpTransfer.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(TEST_DATA_DIR "/sites/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDownload : public QObject {
+    Q_OBJECT
+    TestServer *server = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        server = new TestServer;
+        server->becomeProxy();
+        setInactivityTimeout(2000);
+        // The six sites, each with its page and its media file, on their real host names.
+        server->addRoute("www.youtube.com", "/watch?v=bbb", fixtureBytes("youtube.html"));
+        server->addGenerated("r1.ytcache.test", "/videoplayback?id=42&itag=34", 150000);
+        server->addRoute("www.metacafe.com", "/watch/1/cat/", fixtureBytes("metacafe.html"));
+        server->addGenerated("cdn.mcstatic.test", "/videos/cat.mp4?__gda__=k3y9", 70000);
+        server->addRoute("www.facebook.com", "/video/video.php?v=9", fixtureBytes("facebook.html"));
+        server->addGenerated("video.fbcdn.test", "/hv/clip.mp4?oh=1&oe=2", 90000);
+        server->addRoute("www.dailymotion.com", "/video/xsurf", fixtureBytes("dailymotion.html"));
+        server->addGenerated("www.dmcdn.test", "/cdn/surf.mp4?auth=abc", 60000);
+        server->addRoute("vimeo.com", "/24681357", fixtureBytes("vimeo.html"));
+        server->addRoute("player.vimeo.com",
+                         "/play_redirect?clip_id=24681357&sig=5f1e0a9c&time=1318000000&quality=hd&codecs=H264,VP8,VP6&"
+                         "type=moogaloop_local&embed_location=",
+                         QByteArray(), 302, {{"Location", "http://av.vimeocdn.test/timelapse.mp4"}});
+        server->addGenerated("av.vimeocdn.test", "/timelapse.mp4", 80000);
+        server->addRoute("blip.tv", "/episode-7", fixtureBytes("blip.html"));
+        server->addRoute("blip.tv", "/rss/flash/5151234", fixtureBytes("blip-feed.xml"));
+        server->addGenerated("j1.bliptv.test", "/show-web.mp4", 50000);
+        // Failures.
+        server->addRoute("www.youtube.com", "/watch?v=gone",
+                         "x: \"url=http%3A%2F%2Fmedia.test%2Fstatus%2F403\\u0026quality=hd <meta name=\"title\" "
+                         "content=\"Gone\">");
+        server->addRoute("media.test", "/status/403", "forbidden", 403);
+        server->addRoute("www.youtube.com", "/watch?v=slow",
+                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                             "%2Fslow%2F5000%3Fdelay%3D0.01\\u0026quality=hd <meta name=\"title\" content=\"Slow\">");
+        server->addRoute("www.youtube.com", "/watch?v=short",
+                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                             "%2Fshort%2F3000%3Fannounce%3D9000\\u0026quality=hd <meta name=\"title\" content=\"Short\">");
+        server->addRoute("www.youtube.com", "/watch?v=exact",
+                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                             "%2Fbytes%2F8000\\u0026quality=hd <meta name=\"title\" content=\"a/b:c?\">");
+        server->addRoute("www.youtube.com", "/watch?v=empty", "");
+    }
+    void cleanupTestCase() { delete server; }
+
+    void blankAddressWarns()
+    {
+        WindowFixture window;
+        window.download("   \t ");
+        QCOMPARE(window.ui.messageTexts(), QStringList{"URL field is empty."});
+        QCOMPARE(window.ui.messages.first().kind, MessageKind::Warning);
+        QVERIFY(window.controlsRestored());
+    }
+
+    void sitesEndToEnd_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("size");
+        QTest::newRow("youtube, no scheme") << "www.youtube.com/watch?v=bbb" << "Big Buck Bunny &amp; friends_ trailer_.flv"
+                                            << 150000;
+        QTest::newRow("youtube short link") << "http://youtu.be/bbb?feature=share"
+                                            << "Big Buck Bunny &amp; friends_ trailer_.flv" << 150000;
+        QTest::newRow("metacafe") << "http://www.metacafe.com/watch/1/cat/" << "Metacafe_ funny cat.mp4" << 70000;
+        QTest::newRow("facebook") << "http://www.facebook.com/video/video.php?v=9" << "My holiday clip.mp4" << 90000;
+        QTest::newRow("dailymotion") << "http://www.dailymotion.com/video/xsurf" << "Daily surf session.mp4" << 60000;
+        QTest::newRow("vimeo via player redirect") << "http://vimeo.com/24681357" << "Vimeo timelapse.mp4" << 80000;
+        QTest::newRow("blip via its feed") << "HTTP://blip.tv/episode-7" << "Blip episode 7.mp4" << 50000;
+    }
+    void sitesEndToEnd()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, fileName);
+        QFETCH(int, size);
+        WindowFixture window;
+        window.form->CheckBox1->setChecked(true);
+        window.download(address);
+        QCOMPARE(window.ui.errors, QStringList());
+        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
+        QCOMPARE(readFile(window.downloadPath(fileName)), TestServer::patternBytes(size));
+        QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files), QStringList{fileName});
+        QCOMPARE(window.ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(window.form->Edit2->text())});
+        QVERIFY(window.controlsRestored());
+        QCOMPARE(window.form->Edit1->text(), address); // the field keeps what the user typed
+    }
+
+    void quietEnds_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("site name in capitals") << "http://WWW.YOUTUBE.COM/watch?v=bbb" << QStringList();
+        QTest::newRow("unknown site") << "http://127.0.0.1:1/" << QStringList{"Failed to connect."};
+        QTest::newRow("empty page") << "http://www.youtube.com/watch?v=empty" << QStringList{"Failed to connect."};
+        QTest::newRow("secure address kept secure") << "https://www.youtube.com/watch?v=bbb"
+                                                    << QStringList{"Failed to connect."};
+    }
+    void quietEnds()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, messages);
+        WindowFixture window;
+        window.download(address);
+        QCOMPARE(window.ui.messageTexts(), messages);
+        QVERIFY(window.controlsRestored());
+        QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void httpErrorOnTheMedia()
+    {
+        WindowFixture window;
+        window.download("http://www.youtube.com/watch?v=gone");
+        QCOMPARE(window.ui.messageTexts(),
+                 QStringList{"The server answered with HTTP status 403. No file was saved."});
+        QVERIFY(!QFile::exists(window.downloadPath("Gone.flv")));
+        QVERIFY(window.controlsRestored());
+    }
+
+    void earlyEndIsNoSuccess()
+    {
+        WindowFixture window;
+        window.download("http://www.youtube.com/watch?v=short");
+        QCOMPARE(window.ui.messages.size(), 1);
+        QVERIFY(window.ui.messages.first().text.startsWith("The download ended before the whole file arrived"));
+        QVERIFY(QFile::exists(window.downloadPath("Short.flv"))); // kept: the option to delete is off
+        QVERIFY(window.controlsRestored());
+    }
+
+    void statesWhileRunningAndStop_data()
+    {
+        QTest::addColumn<bool>("deleteStopped");
+        QTest::newRow("partial file kept") << false;
+        QTest::newRow("partial file deleted") << true;
+    }
+    void statesWhileRunningAndStop()
+    {
+        QFETCH(bool, deleteStopped);
+        WindowFixture window;
+        window.form->CheckBox2->setChecked(deleteStopped);
+        bool checked = false;
+        QTimer::singleShot(600, [&] {
+            TForm1 &f = *window.form;
+            checked = !f.Edit1->isEnabled() && !f.btnDownload->isEnabled() && f.btnStop->isEnabled() &&
+                      !f.cbConvert->isEnabled() && f.stProgressInfo->isVisible();
+            f.btnStop->click();
+        });
+        window.download("www.youtube.com/watch?v=slow");
+        QVERIFY(checked);
+        QCOMPARE(window.ui.messageTexts(), QStringList()); // a stop says nothing
+        QCOMPARE(QFile::exists(window.downloadPath("Slow.flv")), !deleteStopped);
+        QVERIFY(window.controlsRestored());
+    }
+
+    void progressTextAndNames()
+    {
+        WindowFixture window;
+        window.form->CheckBox4->setChecked(true);
+        window.download("http://www.youtube.com/watch?v=exact");
+        QCOMPARE(window.ui.messageTexts(), QStringList()); // the success message is switched off
+        QCOMPARE(readFile(window.downloadPath("a_b_c_.flv")), TestServer::patternBytes(8000));
+        QCOMPARE(window.form->stProgressInfo->text(), QString("100%"));
+        QCOMPARE(window.form->ProgressBar1->maximum(), 8000);
+    }
+
+    void missingFolderShowsTheErrorBox()
+    {
+        WindowFixture window;
+        window.form->Edit2->setText(window.downloadPath("not/there/"));
+        window.download("http://www.youtube.com/watch?v=bbb");
+        QCOMPARE(window.ui.errors.size(), 1);
+        QCOMPARE(window.ui.messageTexts(), QStringList());
+        QVERIFY(window.controlsRestored());
+    }
+
+    void closingDuringADownload()
+    {
+        WindowFixture window;
+        window.form->CheckBox2->setChecked(true);
+        QTimer::singleShot(500, [&] { window.form->close(); });
+        window.download("www.youtube.com/watch?v=slow");
+        QTRY_VERIFY(!window.form->isVisible());
+        QVERIFY(!QFile::exists(window.downloadPath("Slow.flv")));
+        QCOMPARE(window.ui.messageTexts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestDownload)
+#include "test_download.moc"
