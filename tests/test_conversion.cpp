@@ -1,0 +1,248 @@
+// Conversion with Debian's real encoder: every preset from the Converter page, the custom entry, failures,
+// hostile file names, and the conversion that follows a download.
+#include "TestServer.h"
+#include "WindowFixture.h"
+#include "convert/ConversionPresets.h"
+#include "convert/EncoderRunner.h"
+
+#include <QtTest>
+
+namespace {
+
+bool probeReads(const QString &path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Remembers every text a label shows while a command runs.
+class LabelWatch {
+public:
+    explicit LabelWatch(QLabel *label)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, label] {
+            if (m_seen.isEmpty() || m_seen.last() != label->text())
+                m_seen << label->text();
+        });
+        m_timer.start(2);
+    }
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QStringList m_seen;
+};
+
+} // namespace
+
+class TestConversion : public QObject {
+    Q_OBJECT
+    QTemporaryDir work;
+    QTemporaryDir program; // a program folder of its own: the encoder folder is written into
+    QString clip;
+
+    void makeProgramFolder()
+    {
+        QVERIFY(QFile::copy(builtProgramDir() + "/ConverterOptions.db", program.filePath("ConverterOptions.db")));
+        QVERIFY(QDir(program.path()).mkdir("ffmpeg"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        makeProgramFolder();
+        clip = work.filePath("clip.avi");
+        QProcess encoder;
+        encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
+                                 "lavfi", "-i", "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "libmp3lame",
+                                 "-shortest", "-y", clip});
+        QVERIFY(encoder.waitForFinished(60000));
+        QCOMPARE(encoder.exitCode(), 0);
+    }
+
+    void everyPreset_data()
+    {
+        QTest::addColumn<QString>("preset");
+        for (const ConversionPreset &preset : PresetTable())
+            QTest::newRow(qPrintable(preset.DisplayName)) << preset.DisplayName;
+    }
+    void everyPreset()
+    {
+        QFETCH(QString, preset);
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        const ConversionPreset *row = FindPreset(preset);
+        const QString output = clip + row->OutputExtension;
+        QFile::remove(output);
+        f.Edit3->setText("  " + clip + " "); // blanks around the path are dropped
+        f.ComboBox1->setEditText(preset);
+        LabelWatch sizes(f.Label12);
+        f.Button2->click();
+        QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
+        QVERIFY2(probeReads(output), qPrintable(output));
+        QVERIFY(sizes.seen().filter(QRegularExpression("^\\d+[kKmM]i?B$")).size() > 0);
+        QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled() && !f.Label12->isVisible());
+    }
+
+    void customEntry()
+    {
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        QVERIFY(f.Edit4->isHidden());
+        f.ComboBox1->setCurrentText("Custom Parameters");
+        emit f.ComboBox1->textActivated("Custom Parameters");
+        QVERIFY(!f.Edit4->isHidden());
+        QCOMPARE(f.Edit4->text(), QString("-f mp3 -y \"extracted-audio.mp3\""));
+        const QString made = program.filePath("ffmpeg/extracted-audio.mp3");
+        QFile::remove(made);
+        f.Edit3->setText(clip);
+        f.Button2->click();
+        QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
+        QVERIFY(probeReads(made)); // a relative output name lands in the encoder folder
+        f.ComboBox1->setCurrentText("Flash Video (FLV)");
+        emit f.ComboBox1->textActivated("Flash Video (FLV)");
+        QVERIFY(f.Edit4->isHidden());
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QStringList>("messages");
+        const QString finished = "The conversion process has terminated.";
+        QTest::newRow("not media") << "notmedia.txt" << "MPEG Audio Layer 3 (MP3)" << "" << QStringList{"failed", finished};
+        QTest::newRow("bad custom text") << "clip.avi" << "Custom Parameters" << "-no-such-option 1 out.mp3"
+                                         << QStringList{"failed", finished};
+        QTest::newRow("names nothing") << "clip.avi" << "mpeg audio layer 3 (mp3)" << "" << QStringList{finished};
+        QTest::newRow("no file") << "" << "MPEG Audio Layer 3 (MP3)" << "" << QStringList{"Video file not found."};
+        QTest::newRow("a folder") << "." << "MPEG Audio Layer 3 (MP3)" << "" << QStringList{"Video file not found."};
+    }
+    void failuresAreReported()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, choice);
+        QFETCH(QString, custom);
+        QFETCH(QStringList, messages);
+        QFile text(work.filePath("notmedia.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is not a video");
+        text.close();
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        f.Edit3->setText(input.isEmpty() ? QString() : work.filePath(input));
+        f.ComboBox1->setEditText(choice);
+        if (!custom.isEmpty())
+            f.Edit4->setText(custom);
+        f.Button2->click();
+        const QStringList shown = window.ui.messageTexts();
+        QCOMPARE(shown.size(), messages.size());
+        if (messages.first() == "failed")
+            QVERIFY2(shown.first().startsWith("The conversion failed: ") && shown.first().size() > 24,
+                     qPrintable(shown.first()));
+        QCOMPARE(shown.last(), messages.last());
+        QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled());
+    }
+
+    void missingEncoder()
+    {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        WindowFixture window(program.path());
+        window.form->Edit3->setText(clip);
+        window.form->Button2->click();
+        qputenv("PATH", path);
+        QCOMPARE(window.ui.messageTexts(),
+                 (QStringList{"The conversion failed: ffmpeg was not found", "The conversion process has terminated."}));
+    }
+
+    void hostileFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("command substitution") << "$(touch PWNED).avi";
+        QTest::newRow("backticks and separators") << "`touch PWNED`; a & b | c.avi";
+        QTest::newRow("quotes") << "it's \"quoted\".avi";
+        QTest::newRow("leading dash") << "-y -f null.avi";
+        QTest::newRow("protocol-like") << "concat:x.avi";
+    }
+    void hostileFileNames()
+    {
+        QFETCH(QString, name);
+        const QString hostile = work.filePath(name);
+        QFile::remove(hostile);
+        QVERIFY(QFile::copy(clip, hostile));
+        WindowFixture window(program.path());
+        window.form->Edit3->setText(hostile);
+        window.form->Button2->click();
+        QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
+        QVERIFY(probeReads(hostile + ".mp3"));
+        for (const QString &folder : QStringList{work.path(), program.path() + "/ffmpeg", QDir::currentPath()})
+            QVERIFY(!QFile::exists(folder + "/PWNED"));
+    }
+
+    void conversionAfterDownload_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("MP3 beside the video") << "MPEG Audio Layer 3 (MP3)" << "$(touch PWNED) & clip.mp3";
+        QTest::newRow("same extension") << "Flash Video (FLV)" << "$(touch PWNED) & clip (converted).flv";
+    }
+    void conversionAfterDownload()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, output);
+        TestServer server;
+        server.becomeProxy();
+        const QByteArray video = readFile(clip);
+        server.addRoute("www.youtube.com", "/watch?v=conv",
+                        "x: \"url=http%3A%2F%2Fmedia.test%2Fclip\\u0026quality=hd <meta name=\"title\" "
+                        "content=\"$(touch PWNED) & clip\">");
+        server.addRoute("media.test", "/clip", video);
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        f.cbConvert->setEditText(preset);
+        bool stopDisabled = false;
+        LabelWatch progress(f.stProgressInfo);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (f.stProgressInfo->text().startsWith("Converting video"))
+                stopDisabled = !f.btnStop->isEnabled();
+        });
+        poll.start(2);
+        window.download("http://www.youtube.com/watch?v=conv");
+        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
+        QCOMPARE(readFile(window.downloadPath("$(touch PWNED) & clip.flv")), video); // the download is untouched
+        QVERIFY(probeReads(window.downloadPath(output)));
+        QVERIFY(stopDisabled);
+        QVERIFY(progress.seen().contains("Converting video..."));
+        QVERIFY(!progress.seen().filter(QRegularExpression("^Converting video\\.\\.\\. File size is \\d+kB$")).isEmpty());
+        QVERIFY(!QFile::exists(window.downloads.path() + "/PWNED"));
+        QVERIFY(window.controlsRestored());
+    }
+
+    void sizeValueFromStatusLines_data()
+    {
+        QTest::addColumn<QString>("chunk");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("status line") << "frame=  10 fps=0.0 q=2.0 size=     512kB time=00:00:01.00 bitrate=" << "512kB";
+        QTest::newRow("two lines, first wins") << "size=  1kB time=0\rsize=  2kB time=1" << "1kB";
+        QTest::newRow("banner") << "ffmpeg version 5.1 Copyright" << "";
+        QTest::newRow("split line") << "size=  12" << "";
+    }
+    void sizeValueFromStatusLines()
+    {
+        QFETCH(QString, chunk);
+        QFETCH(QString, size);
+        QCOMPARE(EncoderSizeValue(chunk), size);
+    }
+};
+
+QTEST_MAIN(TestConversion)
+#include "test_conversion.moc"
