@@ -1,0 +1,380 @@
+// The settings store and the language files through the real window, each test with its own settings
+// store and (where it matters) its own program folder.
+#include "WindowFixture.h"
+#include "i18n/LanguageText.h"
+#include "settings/uSaveReg.h"
+
+#include <QtTest>
+
+namespace {
+
+// A program folder made for one test: the preset list and any language files it is given.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withPresetList = true)
+    {
+        if (withPresetList)
+            QFile::copy(builtProgramDir() + "/ConverterOptions.db", path("ConverterOptions.db"));
+    }
+    QString path(const QString &name = QString()) const { return name.isEmpty() ? m_dir.path() : m_dir.filePath(name); }
+    void writeLanguage(const QString &name, const QByteArray &bytes) const
+    {
+        QDir(m_dir.path()).mkpath("Langs");
+        QFile file(path("Langs/" + name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A window started on an existing settings store (WindowFixture starts on a fresh one).
+struct Start {
+    explicit Start(const QString &programDir)
+    {
+        setAppDirForTesting(programDir);
+        form = std::make_unique<TForm1>();
+        try {
+            form->FormCreate();
+        } catch (const AppError &error) {
+            ui.showError(error.message());
+        }
+    }
+    ~Start() { setAppDirForTesting(QString()); }
+    UiRecorder ui;
+    std::unique_ptr<TForm1> form;
+};
+
+QVariant stored(const IsolatedSettings &settings, const QString &name)
+{
+    QSettings file(settings.file(), QSettings::IniFormat);
+    return file.value(name);
+}
+
+void store(const IsolatedSettings &settings, const QString &name, const QVariant &value)
+{
+    QSettings file(settings.file(), QSettings::IniFormat);
+    file.setValue(name, value);
+}
+
+QString tab(TForm1 &form, QWidget *page)
+{
+    return form.PageControl1->tabText(form.PageControl1->indexOf(page));
+}
+
+} // namespace
+
+class TestSettingsLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStart()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        const QString expected = QDir::toNativeSeparators(program.path()) + QDir::separator() + "Videos" + QDir::separator();
+        QCOMPARE(f.Edit2->text(), expected);
+        QVERIFY(!QFileInfo::exists(expected)); // the default folder is not made at start
+        QVERIFY(f.CheckBox1->isChecked() && !f.CheckBox2->isChecked() && !f.CheckBox4->isChecked());
+        QCOMPARE(stored(settings, "VideosPath").toString(), expected);
+        QCOMPARE(stored(settings, "Lang").toString(), QString("English"));
+        for (const char *name : {"OpenVideosPath", "DelFileStopped", "NoShowMex"})
+            QVERIFY(!stored(settings, name).isValid());
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+        QCOMPARE(f.windowTitle(), QString("Plexwing Clipharbor v1.4.0.0"));
+    }
+
+    void storedValuesRestored_data()
+    {
+        QTest::addColumn<QVariant>("open");
+        QTest::addColumn<QVariant>("remove");
+        QTest::addColumn<bool>("openChecked");
+        QTest::addColumn<bool>("removeChecked");
+        QTest::newRow("0 and 5") << QVariant(0) << QVariant(5) << false << true;
+        QTest::newRow("1 and 0") << QVariant(1) << QVariant(0) << true << false;
+        QTest::newRow("text where a number belongs") << QVariant("yes") << QVariant("x") << true << false;
+    }
+    void storedValuesRestored()
+    {
+        QFETCH(QVariant, open);
+        QFETCH(QVariant, remove);
+        QFETCH(bool, openChecked);
+        QFETCH(bool, removeChecked);
+        IsolatedSettings settings;
+        store(settings, "OpenVideosPath", open);
+        store(settings, "DelFileStopped", remove);
+        ProgramFolder program;
+        Start start(program.path());
+        QCOMPARE(start.form->CheckBox1->isChecked(), openChecked);
+        QCOMPARE(start.form->CheckBox2->isChecked(), removeChecked);
+        QCOMPARE(start.ui.errors, QStringList());
+    }
+
+    void storedFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("madeAgain");
+        QTemporaryDir base;
+        QTest::newRow("deleted folder made again") << "/deleted/and/deeper/" << true;
+        QTest::newRow("cannot be made") << "/proc/no/such/" << false;
+    }
+    void storedFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, madeAgain);
+        IsolatedSettings settings;
+        QTemporaryDir base;
+        const QString path = madeAgain ? base.path() + folder : folder;
+        store(settings, "VideosPath", path);
+        ProgramFolder program;
+        Start start(program.path());
+        QCOMPARE(start.form->Edit2->text(), path);
+        QCOMPARE(QFileInfo(path).isDir(), madeAgain);
+        QCOMPARE(start.ui.errors, QStringList());
+    }
+
+    void emptyStoredFolderReplaced()
+    {
+        IsolatedSettings settings;
+        store(settings, "VideosPath", QString());
+        ProgramFolder program;
+        Start start(program.path());
+        QVERIFY(start.form->Edit2->text().endsWith("Videos" + QString(QDir::separator())));
+        QCOMPARE(stored(settings, "VideosPath").toString(), start.form->Edit2->text());
+    }
+
+    void changesStoredAtOnceAndRestored()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        QTemporaryDir chosen;
+        {
+            Start start(program.path());
+            start.form->CheckBox2->setChecked(true);
+            QCOMPARE(stored(settings, "DelFileStopped").toInt(), 1);
+            start.ui.folderAnswer = chosen.filePath("new");
+            QDir().mkpath(start.ui.folderAnswer);
+            start.form->btnBrowse->click();
+            QCOMPARE(start.ui.folderChooserTitle, QString("Select a folder"));
+            QCOMPARE(stored(settings, "VideosPath").toString(), chosen.filePath("new") + "/");
+        }
+        Start again(program.path());
+        QVERIFY(again.form->CheckBox2->isChecked());
+        QCOMPARE(again.form->Edit2->text(), chosen.filePath("new") + "/");
+    }
+
+    void cancelledChooserStillMakesTheFolder()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        Start start(program.path());
+        const QString folder = start.form->Edit2->text();
+        QVERIFY(!QFileInfo::exists(folder));
+        start.form->btnBrowse->click(); // the recorder answers Cancel
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(start.form->Edit2->text(), folder);
+        start.form->btnOpen->click();
+        QCOMPARE(start.ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    }
+
+    void unusableSettingsStore_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("cannot be written") << QByteArray() << true;
+        QTest::newRow("garbage") << QByteArray("\x00\xff[[[=\n\x01VideosPath\n=\n[General]\nLang=\xff\xfe", 30) << false;
+    }
+    void unusableSettingsStore()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, blocked);
+        IsolatedSettings settings;
+        const QString folder = QFileInfo(settings.file()).path();
+        if (blocked) {
+            QFile block(folder); // a file where the settings folder belongs
+            QVERIFY(block.open(QIODevice::WriteOnly));
+        } else {
+            QDir().mkpath(folder);
+            QFile file(settings.file());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ProgramFolder program;
+        Start start(program.path());
+        QVERIFY(start.form->Edit2->text().endsWith("Videos" + QString(QDir::separator())));
+        QCOMPARE(start.ui.errors, QStringList());
+        start.form->CheckBox2->setChecked(true); // writing must not fail loudly either
+        QVERIFY(start.form->CheckBox2->isChecked());
+    }
+
+    void noLanguageFolder()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        QCOMPARE(f.cbLang->count(), 0);
+        QCOMPARE(f.cbLang->currentText(), QString("English"));
+        QCOMPARE(f.Label1->text(), QString("Insert URL:"));
+        QCOMPARE(f.Label2->text(), QString("Save videos in:"));
+        QCOMPARE(f.Label7->text(), QString("Converti il video in:"));
+        QCOMPARE(f.Label8->text(), QString("Seleziona un file video da convertire:"));
+        QCOMPARE(f.Label9->text(), QString("Converti il video in:"));
+        QCOMPARE(f.Button2->text(), QString("Inizia"));
+        QCOMPARE(f.Image2->toolTip(), QString("Share on Facebook!"));
+        QCOMPARE((QStringList{tab(f, f.TabSheet1), tab(f, f.TabSheet2), tab(f, f.TabSheet4), tab(f, f.TabSheet3)}),
+                 (QStringList{"  Download  ", "  Settings  ", "  Language  ", "  Converter  "}));
+    }
+
+    void languageFilesAndStoredChoice_data()
+    {
+        QTest::addColumn<QVariant>("storedLang");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("label1");
+        QTest::newRow("nothing stored") << QVariant() << "English" << "Type the address:";
+        QTest::newRow("other stored") << QVariant("Other") << "Other" << "Other address:";
+        QTest::newRow("empty stored") << QVariant("") << "English" << "Type the address:";
+        QTest::newRow("no such file") << QVariant("Klingon") << "Klingon" << "Insert URL:";
+    }
+    void languageFilesAndStoredChoice()
+    {
+        QFETCH(QVariant, storedLang);
+        QFETCH(QString, shown);
+        QFETCH(QString, label1);
+        IsolatedSettings settings;
+        if (storedLang.isValid())
+            store(settings, "Lang", storedLang);
+        ProgramFolder program;
+        program.writeLanguage("English.ini", "[Language]\nLabel1.Caption=Type the address:\n");
+        program.writeLanguage("Other.ini", "[Language]\nLabel1.Caption=Other address:\n");
+        program.writeLanguage(".Hidden.ini", "[Language]\n");
+        QDir(program.path()).mkpath("Langs/Folder.ini");
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        QStringList items;
+        for (int i = 0; i < f.cbLang->count(); ++i)
+            items << f.cbLang->itemText(i);
+        items.sort();
+        QCOMPARE(items, (QStringList{".Hidden", "English", "Other"}));
+        QCOMPARE(f.cbLang->currentText(), shown);
+        QCOMPARE(f.Label1->text(), label1);
+        QCOMPARE(stored(settings, "Lang").toString(), shown);
+    }
+
+    void partialAndEmptyValues()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        program.writeLanguage("English.ini", "[language]\nTABSHEET1.caption = Scarica \nLabel2.Caption=\n");
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        QCOMPARE(tab(f, f.TabSheet1), QString("  Scarica  "));
+        QCOMPARE(tab(f, f.TabSheet2), QString("  Settings  "));
+        QCOMPARE(f.Label2->text(), QString());
+        QCOMPARE(f.Label1->text(), QString("Insert URL:"));
+    }
+
+    void typedLetterByLetter()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        program.writeLanguage("Pig.ini", "[Language]\nLabel1.Caption=Insertway URLway:\n");
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        f.show();
+        f.PageControl1->setCurrentWidget(f.TabSheet4);
+        f.cbLang->lineEdit()->clear();
+        QStringList seen;
+        for (const QChar c : QString("Pig")) {
+            QTest::keyClick(f.cbLang->lineEdit(), c.toLatin1());
+            seen << f.Label1->text() + "|" + stored(settings, "Lang").toString();
+        }
+        QCOMPARE(seen, (QStringList{"Insert URL:|P", "Insert URL:|Pi", "Insertway URLway:|Pig"}));
+    }
+
+    void messageKeyAddedWhileRunning()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        program.writeLanguage("English.ini", "[Language]\n");
+        WindowFixture window(program.path());
+        window.download(" ");
+        program.writeLanguage("English.ini", "[Language]\nURL_EMPTY=Please type an address.\n");
+        window.download(" ");
+        QCOMPARE(window.ui.messageTexts(), (QStringList{"URL field is empty.", "Please type an address."}));
+    }
+
+    void shippedRussianFile()
+    {
+        IsolatedSettings settings;
+        store(settings, "Lang", "Russian");
+        Start start(builtProgramDir());
+        QCOMPARE(start.form->Label1->text(), QString("Вставьте адрес:"));
+        QCOMPARE(start.form->cbConvert->currentText(), QString("Не преобразовывать видео..."));
+        QCOMPARE(tab(*start.form, start.form->TabSheet3), QString("  Конвертер  "));
+    }
+
+    void shippedFilesCarryEveryKey()
+    {
+        const QStringList keys{"TabSheet1.Caption", "Label1.Caption", "Image2.Hint", "DO_NOT_CONVERT_VIDEO", "CUSTOM",
+                               "URL_EMPTY", "CONVERSION_FINISHED", "DL_HTTP_ERROR", "DL_INCOMPLETE", "CONVERSION_FAILED"};
+        const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
+        QVERIFY(files.size() >= 6);
+        for (const QString &file : files) {
+            LangFile = builtProgramDir() + "/Langs/" + file;
+            for (const QString &key : keys)
+                QVERIFY2(LanguageText(key, "MISSING") != "MISSING", qPrintable(file + " " + key));
+        }
+        LangFile.clear();
+    }
+
+    void customEntryTranslated()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        program.writeLanguage("English.ini", "[Language]\nCUSTOM=My own options\n");
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        QVERIFY(f.ComboBox1->findText("My own options") >= 0);
+        f.ComboBox1->setCurrentText("My own options");
+        emit f.ComboBox1->textActivated("My own options");
+        QVERIFY(!f.Edit4->isHidden());
+    }
+
+    void languageChangeResetsTheLists()
+    {
+        IsolatedSettings settings;
+        Start start(builtProgramDir());
+        TForm1 &f = *start.form;
+        f.cbConvert->setEditText("Flash Video (FLV)");
+        f.ComboBox1->setEditText("Flash Video (FLV)");
+        f.cbLang->setEditText("German");
+        emit f.cbLang->textActivated("German");
+        QCOMPARE(f.cbConvert->currentText(), QString("Video nicht umwandeln..."));
+        QCOMPARE(f.ComboBox1->currentText(), QString("MPEG Audio Layer 3 (MP3)"));
+        QCOMPARE(f.cbConvert->count(), 18);
+        QCOMPARE(f.ComboBox1->count(), 18);
+        QCOMPARE(stored(settings, "Lang").toString(), QString("German"));
+    }
+
+    void missingPresetList()
+    {
+        IsolatedSettings settings;
+        ProgramFolder program(false);
+        program.writeLanguage("English.ini", "[Language]\nLabel1.Caption=Address:\n");
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        QCOMPARE(start.ui.errors.size(), 1);
+        QVERIFY(start.ui.errors.first().contains("ConverterOptions.db"));
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet3); // creation ended before its last step
+        QCOMPARE(f.Label1->text(), QString("Address:"));
+        QCOMPARE(f.cbConvert->count(), 0);
+        emit f.cbLang->textActivated("English");
+        QCOMPARE(start.ui.errors.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestSettingsLanguage)
+#include "test_settings_language.moc"
