@@ -16,6 +16,7 @@ struct GroupState {
     int halfPoints = 24;
     int fallbackLength = 1; // \ucN: characters that stand in for each \uN
     bool skip = false;      // inside a destination that is not text
+    int spaceAfter = 0;     // \saN, in twips, below the paragraph
 };
 
 class RtfParser {
@@ -179,6 +180,9 @@ private:
         if (state().skip)
             return;
         flush();
+        QTextBlockFormat block = m_cursor.blockFormat();
+        block.setBottomMargin(state().spaceAfter / 15.0); // twips to pixels at 96 dpi
+        m_cursor.setBlockFormat(block);
         m_cursor.insertBlock();
     }
 
@@ -228,6 +232,10 @@ private:
             state() = GroupState();
             state().skip = current.skip;
             state().fallbackLength = current.fallbackLength;
+        } else if (word == "sa" && hasParameter && parameter >= 0 && parameter < 2000) {
+            state().spaceAfter = parameter;
+        } else if (word == "pard") {
+            state().spaceAfter = 0;
         } else if (word == "uc" && hasParameter && parameter >= 0 && parameter < 16) {
             state().fallbackLength = parameter;
         } else if (word == "u" && hasParameter) {

@@ -1,0 +1,68 @@
+// Starts the program's windows as a user sees them and saves a picture of each: the four pages, the
+// licence dialog and the About dialog. Run through scripts/screenshots.sh (under a virtual display).
+#include "app/Unit1.h"
+#include "app/uFrmAbout.h"
+#include "app/uFrmEULA.h"
+#include "platform/AppDir.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QDir>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+static void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
+static void save(QWidget *window, const QString &path)
+{
+    settle();
+    window->grab().save(path);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plexwing Clipharbor"));
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("English");
+    QDir().mkpath(out);
+
+    // A settings store of its own, so the pictures show a first start in the chosen language.
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    QSettings(config.filePath(QStringLiteral("Plexwing/Clipharbor.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Lang"), language);
+
+    TFrmEULA eula;
+    eula.show();
+    save(&eula, out + QStringLiteral("/licence.png"));
+    eula.hide();
+
+    TForm1 form;
+    form.FormCreate();
+    form.Edit1->setText(QStringLiteral("http://www.youtube.com/watch?v=jNQXAC9IVRw"));
+    form.show();
+    const struct {
+        QWidget *page;
+        const char *name;
+    } pages[] = {{form.TabSheet1, "download"}, {form.TabSheet2, "settings"}, {form.TabSheet4, "language"},
+                 {form.TabSheet3, "converter"}};
+    for (const auto &page : pages) {
+        form.PageControl1->setCurrentWidget(page.page);
+        save(&form, out + u'/' + QString::fromLatin1(page.name) + QStringLiteral(".png"));
+    }
+
+    TFrmAbout &about = TFrmAbout::instance();
+    about.show();
+    save(&about, out + QStringLiteral("/about.png"));
+    about.hide();
+    TFrmAbout::destroyInstance();
+    return 0;
+}
