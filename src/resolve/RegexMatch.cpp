@@ -1,5 +1,8 @@
 #include "RegexMatch.h"
 
+#include "platform/TextScan.h"
+
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -45,17 +48,59 @@ QString toEngineSyntax(const QString &pattern)
     return out;
 }
 
+// Compiling (and JIT-compiling) a pattern costs more than matching a small text; the program uses a few
+// dozen fixed patterns, so each is compiled once. The cache changes no result.
+const QRegularExpression &compiled(const QString &pattern)
+{
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto found = cache.constFind(pattern);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() > 256)
+        cache.clear();
+    QRegularExpression re(toEngineSyntax(pattern),
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    re.optimize();
+    return *cache.insert(pattern, re);
+}
+
+// What the engine is given: the text up to its first NUL, and whether it is valid UTF-16 (only then may the
+// engine skip its own check, which costs more than the match on a large page). Resolvers match the same page
+// and the same description several times, so the last few preparations are remembered: holding a reference
+// keeps a text's shared buffer alive and unchanged, so the same buffer means the same text.
+struct Subject {
+    QString source;
+    QString text;
+    bool valid = false;
+};
+
+const Subject &prepared(const QString &text)
+{
+    thread_local Subject recent[4];
+    thread_local int next = 0;
+    for (const Subject &subject : recent) {
+        if (!text.isEmpty() && text.constData() == subject.source.constData() && text.size() == subject.source.size())
+            return subject;
+    }
+    Subject &subject = recent[next];
+    next = (next + 1) % 4;
+    const TextScan scan = scanText(text);
+    subject.source = text;
+    subject.text = scan.hasNul ? text.left(text.indexOf(QChar(0))) : text;
+    subject.valid = !scan.hasSurrogate || QStringView(subject.text).isValidUtf16();
+    return subject;
+}
+
 QRegularExpressionMatch firstMatch(const QString &text, const QString &pattern)
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    const QString subject = nul < 0 ? text : text.left(nul);
-    if (subject.isEmpty())
+    const Subject &subject = prepared(text);
+    if (subject.text.isEmpty() || !subject.valid)
         return {};
-    const QRegularExpression re(toEngineSyntax(pattern), QRegularExpression::CaseInsensitiveOption |
-                                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression &re = compiled(pattern);
     if (!re.isValid())
         return {};
-    return re.match(subject);
+    return re.match(subject.text, 0, QRegularExpression::NormalMatch,
+                    QRegularExpression::DontCheckSubjectStringMatchOption);
 }
 
 } // namespace
