@@ -61,7 +61,7 @@ void TestLogic::patternDialect_data()
     QTest::newRow("empty text") << "" << "(x*)" << "";
     QTest::newRow("bad pattern") << "abc" << "(a" << "";
     QTest::newRow("leftmost wins") << "x1 x2" << "x(\\d)" << "1";
-    QTest::newRow("not valid UTF-16") << QString::fromUtf16(u"a\xD800b", 3) << "(a)" << "";
+    QTest::newRow("not valid UTF-16") << QString("a") + QChar(0xD800) + QString("b") << "(a)" << "";
     QTest::newRow("valid pair kept") << QString::fromUtf16(u"\U0001F600x") << "(x)" << "x";
 }
 
