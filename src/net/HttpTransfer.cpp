@@ -103,8 +103,9 @@ QByteArray FetchPage(const QString &url)
     Session session(url);
     QNetworkReply &reply = session.reply();
     char chunk[1024];
+    ThrottledEventPump events;
     for (;;) {
-        pumpEvents();
+        events.pump();
         session.waitForData(nullptr);
         const qint64 n = reply.isOpen() ? reply.read(chunk, sizeof chunk) : 0;
         if (n <= 0)
@@ -148,8 +149,9 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     uint32_t runningCount = 0;
     int64_t received = 0;
     bool stopped = false;
+    ThrottledEventPump events;
     for (;;) {
-        pumpEvents();
+        events.pump();
         session.waitForData(&observer);
         const qint64 n = reply.isOpen() ? reply.read(buffer, sizeof buffer) : 0;
         const int64_t bytes = n > 0 ? n : 0;
