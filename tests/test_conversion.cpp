@@ -83,11 +83,9 @@ private slots:
         QFile::remove(output);
         f.Edit3->setText("  " + clip + " "); // blanks around the path are dropped
         f.ComboBox1->setEditText(preset);
-        LabelWatch sizes(f.Label12);
         f.Button2->click();
         QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
         QVERIFY2(probeReads(output), qPrintable(output));
-        QVERIFY(sizes.seen().filter(QRegularExpression("^\\d+[kKmM]i?B$")).size() > 0);
         QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled() && !f.Label12->isVisible());
     }
 
@@ -208,23 +206,61 @@ private slots:
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         f.cbConvert->setEditText(preset);
+        window.download("http://www.youtube.com/watch?v=conv");
+        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
+        QCOMPARE(readFile(window.downloadPath("$(touch PWNED) & clip.flv")), video); // the download is untouched
+        QVERIFY(probeReads(window.downloadPath(output)));
+        QVERIFY(!QFile::exists(window.downloads.path() + "/PWNED"));
+        QVERIFY(window.controlsRestored());
+    }
+
+    // The encoder reports its output size twice a second; a clip that takes a few seconds to convert keeps
+    // each report on screen long enough to be seen.
+    void sizeShownWhileConverting_data()
+    {
+        QTest::addColumn<bool>("afterDownload");
+        QTest::newRow("converter page, size label") << false;
+        QTest::newRow("after a download, over the progress bar") << true;
+    }
+    void sizeShownWhileConverting()
+    {
+        QFETCH(bool, afterDownload);
+        const QString longClip = work.filePath("long.avi");
+        if (!QFile::exists(longClip)) {
+            QProcess encoder;
+            encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30",
+                                     "-c:v", "mpeg4", "-y", longClip});
+            QVERIFY(encoder.waitForFinished(120000) && encoder.exitCode() == 0);
+        }
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        const QString preset = "DVD Video MPEG (PAL)";
         bool stopDisabled = false;
-        LabelWatch progress(f.stProgressInfo);
+        LabelWatch watch(afterDownload ? f.stProgressInfo : f.Label12);
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
             if (f.stProgressInfo->text().startsWith("Converting video"))
                 stopDisabled = !f.btnStop->isEnabled();
         });
         poll.start(2);
-        window.download("http://www.youtube.com/watch?v=conv");
-        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
-        QCOMPARE(readFile(window.downloadPath("$(touch PWNED) & clip.flv")), video); // the download is untouched
-        QVERIFY(probeReads(window.downloadPath(output)));
-        QVERIFY(stopDisabled);
-        QVERIFY(progress.seen().contains("Converting video..."));
-        QVERIFY(!progress.seen().filter(QRegularExpression("^Converting video\\.\\.\\. File size is \\d+kB$")).isEmpty());
-        QVERIFY(!QFile::exists(window.downloads.path() + "/PWNED"));
-        QVERIFY(window.controlsRestored());
+        if (afterDownload) {
+            TestServer server;
+            server.becomeProxy();
+            server.addRoute("www.youtube.com", "/watch?v=long",
+                            "x: \"url=http%3A%2F%2Fmedia.test%2Flong\\u0026quality=hd <meta name=\"title\" content=\"long\">");
+            server.addRoute("media.test", "/long", readFile(longClip));
+            f.cbConvert->setEditText(preset);
+            window.download("http://www.youtube.com/watch?v=long");
+            QVERIFY(probeReads(window.downloadPath("long.mpeg")));
+            QVERIFY(stopDisabled);
+            QVERIFY(!watch.seen().filter(QRegularExpression("^Converting video\\.\\.\\. File size is \\d+kB$")).isEmpty());
+        } else {
+            f.Edit3->setText(longClip);
+            f.ComboBox1->setEditText(preset);
+            f.Button2->click();
+            QVERIFY(probeReads(longClip + ".mpeg"));
+            QVERIFY(!watch.seen().filter(QRegularExpression("^\\d+kB$")).isEmpty());
+        }
     }
 
     void sizeValueFromStatusLines_data()
