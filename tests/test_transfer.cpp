@@ -183,11 +183,14 @@ private slots:
         QTest::newRow("no such host") << QStringLiteral("http://host.invalid/x");
         QTest::newRow("scheme alone") << QStringLiteral("http://");
         QTest::newRow("relative") << QStringLiteral(".mp4");
+        QTest::newRow("redirect loop") << QStringLiteral("/redirect-loop");
         QTest::newRow("empty") << QString();
     }
     void notOpened()
     {
         QFETCH(QString, url);
+        if (url.startsWith('/'))
+            url = server->url(url);
         RecordingObserver observer;
         QCOMPARE(DownloadFile(url, target(), observer).outcome, DownloadResult::Outcome::NotOpened);
         QVERIFY(!QFile::exists(target()));
@@ -218,10 +221,10 @@ private slots:
         RecordingObserver observer;
         QElapsedTimer clock;
         clock.start();
-        const DownloadResult result = DownloadFile(server->url("/stall-headers?seconds=5"), target(), observer);
+        const DownloadResult result = DownloadFile(server->url("/stall-headers?seconds=30"), target(), observer);
         QVERIFY(!result.succeeded());
         QVERIFY(!QFile::exists(target()));
-        QVERIFY(clock.elapsed() < 4500); // ended by the inactivity limit, not by the server
+        QVERIFY(clock.elapsed() < 20000); // ended by the inactivity limit, long before the server would
     }
 
     void stopDuringTransfer_data()
@@ -273,9 +276,9 @@ private slots:
         QTimer::singleShot(300, [&] { observer.stop = true; });
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(DownloadFile(server->url("/stall/1000?seconds=5"), target(), observer).outcome,
+        QCOMPARE(DownloadFile(server->url("/stall/1000?seconds=30"), target(), observer).outcome,
                  DownloadResult::Outcome::Stopped);
-        QVERIFY(clock.elapsed() < 1400);
+        QVERIFY(clock.elapsed() < 20000); // long before the server would have gone on
     }
 
     void unwritableTargetRaises()

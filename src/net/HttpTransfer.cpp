@@ -125,7 +125,10 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     session.waitForHeaders(observer);
 
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // A redirect that could not be followed (a loop, or from https to http) leaves its 3xx answer behind.
+    const bool redirectRefused = status.isValid() && status.toInt() >= 300 && status.toInt() < 400 &&
+                                 reply.isFinished() && reply.error() != QNetworkReply::NoError;
+    if (!status.isValid() || redirectRefused) {
         // Nothing answered (or Stop came first): no file is created.
         if (observer.stopRequested())
             result.outcome = DownloadResult::Outcome::Stopped;

@@ -2,13 +2,23 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <stdexcept>
 
 TestServer::TestServer()
 {
+    start({});
+}
+
+TestServer::TestServer(const QString &certificate, const QString &key) : m_tls(true)
+{
+    start({QStringLiteral("--tls"), certificate, key});
+}
+
+void TestServer::start(const QStringList &arguments)
+{
     m_process.setProgram(QStringLiteral("python3"));
-    m_process.setArguments({QStringLiteral(TEST_SUPPORT_DIR "/test_server.py")});
+    m_process.setArguments(QStringList{QStringLiteral(TEST_SUPPORT_DIR "/test_server.py")} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(10000))
@@ -31,11 +41,11 @@ TestServer::~TestServer()
 
 QString TestServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    return (m_tls ? QStringLiteral("https://localhost:%1%2") : QStringLiteral("http://127.0.0.1:%1%2")).arg(m_port).arg(path);
 }
 
 void TestServer::addRoute(const QString &host, const QString &path, const QByteArray &body, int status,
-                          const QMap<QString, QString> &headers)
+                          const QMap<QString, QString> &headers, bool withLength)
 {
     QJsonObject spec{{QStringLiteral("host"), host},
                      {QStringLiteral("path"), path},
@@ -45,6 +55,7 @@ void TestServer::addRoute(const QString &host, const QString &path, const QByteA
     for (auto it = headers.begin(); it != headers.end(); ++it)
         headerObject.insert(it.key(), it.value());
     spec.insert(QStringLiteral("headers"), headerObject);
+    spec.insert(QStringLiteral("nolength"), !withLength);
     post(QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
@@ -56,9 +67,13 @@ void TestServer::addGenerated(const QString &host, const QString &path, qint64 s
 
 void TestServer::post(const QByteArray &json)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-    if (!socket.waitForConnected(5000))
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone); // our own test server
+    if (m_tls)
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+    else
+        socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    if (!(m_tls ? socket.waitForEncrypted(5000) : socket.waitForConnected(5000)))
         throw std::runtime_error("cannot reach the test server");
     socket.write("POST /__route HTTP/1.0\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json);
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {

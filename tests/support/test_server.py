@@ -5,8 +5,8 @@ It serves routes that the tests register, and a set of misbehaving answers (erro
 that stop early, stalls, slow bodies). Asked with an absolute address ("GET http://host/path"), it acts as
 an HTTP proxy for any host name, so the program can be pointed at the real site addresses.
 
-Control: POST /__route with a JSON object {host, path, status, body (base64), headers, generate} registers
-a route; the first line printed is the port.
+Control: POST /__route with a JSON object {host, path, status, body (base64), headers, generate, nolength}
+registers a route; the first line printed is the port. With "--tls CERT KEY" it speaks HTTPS instead.
 """
 import base64
 import gzip
@@ -99,7 +99,7 @@ class Handler(BaseHTTPRequestHandler):
         if "generate" in spec:
             return self.stream(spec["generate"], announce=spec["generate"])
         body = base64.b64decode(spec.get("body", ""))
-        self.answer(status, body, headers)
+        self.answer(status, body, headers, length=not spec.get("nolength", False))
 
     def serve_builtin(self, path):
         parts = urlsplit(path)
@@ -150,6 +150,11 @@ class Handler(BaseHTTPRequestHandler):
 
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 4 and sys.argv[1] == "--tls":  # --tls CERT KEY: speak HTTPS
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     server.requests = []
     print(server.server_address[1], flush=True)
