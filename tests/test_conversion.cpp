@@ -48,6 +48,19 @@ class TestConversion : public QObject {
     QTemporaryDir program; // a program folder of its own: the encoder folder is written into
     QString clip;
 
+    // A clip that takes a few seconds to convert to DVD, made once.
+    QString longClipPath()
+    {
+        const QString longClip = work.filePath("long.avi");
+        if (!QFile::exists(longClip)) {
+            QProcess encoder;
+            encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30",
+                                     "-c:v", "mpeg4", "-y", longClip});
+            encoder.waitForFinished(120000);
+        }
+        return longClip;
+    }
+
     void makeProgramFolder()
     {
         QVERIFY(QFile::copy(builtProgramDir() + "/ConverterOptions.db", program.filePath("ConverterOptions.db")));
@@ -107,6 +120,49 @@ private slots:
         f.ComboBox1->setCurrentText("Flash Video (FLV)");
         emit f.ComboBox1->textActivated("Flash Video (FLV)");
         QVERIFY(f.Edit4->isHidden());
+    }
+
+    // The custom entry is tested after presets 1 to 12 and before 13 to 17: a translation that names it like
+    // a preset wins over presets 13 to 17 and loses to presets 1 to 12.
+    void customEntryBetweenPresets_data()
+    {
+        QTest::addColumn<QString>("customName");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("named like preset 13") << "Flash Video (FLV)" << "ffmpeg/custom-out.wav";
+        QTest::newRow("named like preset 12") << "DVD Video MPEG (NTSC)" << "clip.avi.mpeg";
+    }
+    void customEntryBetweenPresets()
+    {
+        QFETCH(QString, customName);
+        QFETCH(QString, made);
+        QDir(program.path()).mkpath("Langs");
+        QFile language(program.filePath("Langs/English.ini"));
+        QVERIFY(language.open(QIODevice::WriteOnly));
+        language.write("[Language]\nCUSTOM=" + customName.toUtf8() + "\n");
+        language.close();
+        const QString output = made.startsWith("ffmpeg/") ? program.filePath(made) : work.filePath(made);
+        QFile::remove(output);
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        f.Edit3->setText(clip);
+        f.Edit4->setText("-f wav -y custom-out.wav");
+        f.ComboBox1->setEditText(customName);
+        f.Button2->click();
+        QFile::remove(program.filePath("Langs/English.ini"));
+        QVERIFY(probeReads(output));
+    }
+
+    void closingDuringAConversion()
+    {
+        const QString longClip = longClipPath();
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        f.Edit3->setText(longClip);
+        f.ComboBox1->setEditText("DVD Video MPEG (NTSC)");
+        QTimer::singleShot(400, [&] { f.close(); });
+        f.Button2->click();
+        QTRY_VERIFY(!f.isVisible());
+        QCOMPARE(window.ui.messageTexts(), QStringList()); // the encoder was ended, and nothing is announced
     }
 
     void failuresAreReported_data()
@@ -225,13 +281,7 @@ private slots:
     void sizeShownWhileConverting()
     {
         QFETCH(bool, afterDownload);
-        const QString longClip = work.filePath("long.avi");
-        if (!QFile::exists(longClip)) {
-            QProcess encoder;
-            encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30",
-                                     "-c:v", "mpeg4", "-y", longClip});
-            QVERIFY(encoder.waitForFinished(120000) && encoder.exitCode() == 0);
-        }
+        const QString longClip = longClipPath();
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         const QString preset = "DVD Video MPEG (PAL)";

@@ -4,6 +4,7 @@
 #include "platform/HandlerGuard.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     TForm1 form;
     // An error in a creation step is shown and ends the creation there; the window still opens.
     guarded([&form] { form.FormCreate(); })();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
     TFrmAbout::createInstance();
     const int code = app.exec();
