@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Endpoints.h"
+#include "LinkLabel.h"
 #include "convert/ConversionPresets.h"
 #include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,12 +44,7 @@ QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const Q
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setUnderline(true);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    label->setCursor(Qt::PointingHandCursor);
+    styleAsLink(label, colour, bold);
     label->adjustSize();
     return label;
 }
@@ -251,28 +246,10 @@ void TForm1::connectHandlers()
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
     on(SupportedSites1, &QAction::triggered, &TForm1::SupportedSites1Click);
     on(About1, &QAction::triggered, &TForm1::About1Click);
-    for (QLabel *clickable : {Label4, Label5, Label6, Image2})
-        clickable->installEventFilter(this);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        void (TForm1::*handler)() = nullptr;
-        if (watched == Label4)
-            handler = &TForm1::Label4Click;
-        else if (watched == Label5)
-            handler = &TForm1::Label5Click;
-        else if (watched == Label6)
-            handler = &TForm1::Label6Click;
-        else if (watched == Image2)
-            handler = &TForm1::Image2Click;
-        if (handler) {
-            guarded([this, handler] { (this->*handler)(); })();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    onClick(Label4, [this] { Label4Click(); });
+    onClick(Label5, [this] { Label5Click(); });
+    onClick(Label6, [this] { Label6Click(); });
+    onClick(Image2, [this] { Image2Click(); });
 }
 
 void TForm1::FormCreate()

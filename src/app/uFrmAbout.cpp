@@ -1,10 +1,10 @@
 #include "uFrmAbout.h"
 
 #include "Endpoints.h"
+#include "LinkLabel.h"
 #include "platform/UiSeam.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <memory>
 
@@ -72,12 +72,8 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)
     Label1 = placedLabel(this, "Label1", QStringLiteral("Plexwing Clipharbor v1.4"), 16, 16, 380);
     Label2 = placedLabel(this, "Label2", QStringLiteral("Copyright \u00A9 2011-2026 Plexwing. Freeware."), 16, 35, 380);
     Label3 = placedLabel(this, "Label3", HomePageAddress(), 16, 54, 380);
-    QFont link = Label3->font();
-    link.setUnderline(true);
-    Label3->setFont(link);
-    Label3->setStyleSheet(QStringLiteral("color: navy;"));
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->installEventFilter(this);
+    styleAsLink(Label3, QStringLiteral("navy"), false);
+    onClick(Label3, [this] { Label3Click(); });
     Label4 = placedLabel(this, "Label4", QStringLiteral("Credits:"), 16, 86, 200);
     QFont bold = Label4->font();
     bold.setBold(true);
@@ -94,14 +90,4 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)
 void TFrmAbout::Label3Click()
 {
     UiSeam::current().openUrl(QUrl(HomePageAddress()));
-}
-
-bool TFrmAbout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label3Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

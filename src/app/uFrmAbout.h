@@ -19,9 +19,6 @@ public:
     QPlainTextEdit *Memo1;
 
     void Label3Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The credits shown in the About dialog.

@@ -1,6 +1,7 @@
 #include "uFrmEULA.h"
 
 #include "Endpoints.h"
+#include "LinkLabel.h"
 #include "RtfReader.h"
 #include "platform/AppDir.h"
 #include "platform/UiSeam.h"
@@ -38,15 +39,10 @@ TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent)
 
     Label1 = new QLabel(HomePageHost(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont link = Label1->font();
-    link.setBold(true);
-    link.setUnderline(true);
-    Label1->setFont(link);
-    Label1->setStyleSheet(QStringLiteral("color: navy;"));
-    Label1->setCursor(Qt::PointingHandCursor);
+    styleAsLink(Label1, QStringLiteral("navy"), true);
     Label1->adjustSize();
     Label1->move(577 - Label1->width(), 285);
-    Label1->installEventFilter(this);
+    onClick(Label1, [this] { Label1Click(); });
 
     setTabOrder(RichEdit1, Button1);
     setTabOrder(Button1, Button2);
@@ -90,16 +86,6 @@ void TFrmEULA::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TFrmEULA::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label1Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TFrmEULA::Execute()
