@@ -60,6 +60,8 @@ int main(int argc, char **argv)
     WindowFixture window;
     const long before = residentKiB();
     MeasuringObserver observer(*window.form);
+    if (qEnvironmentVariableIsSet("BENCH_HIDDEN"))
+        window.form->hide();
     QElapsedTimer clock;
     clock.start();
     const DownloadResult result = DownloadFile(url, target, observer);

@@ -22,9 +22,15 @@ void WindowTransferObserver::contentLengthKnown(int64_t length)
 void WindowTransferObserver::bytesRead(int64_t bytes, uint32_t runningCount, int64_t total)
 {
     QProgressBar *bar = m_form.ProgressBar1;
+    if (m_position < 0)
+        m_position = bar->value();
     // The bar keeps its position within its range: a larger position reads back as the maximum.
-    bar->setValue(static_cast<int>(qMin<int64_t>(int64_t(bar->value()) + bytes, bar->maximum())));
-    if (runningCount % 4000 == 0)
+    m_position = qMin<int64_t>(m_position + bytes, bar->maximum());
+    const bool textDue = runningCount % 4000 == 0;
+    const int64_t step = qMax<int64_t>(1, bar->maximum() / 1000);
+    if (textDue || m_position == bar->maximum() || m_position - bar->value() >= step)
+        bar->setValue(static_cast<int>(m_position));
+    if (textDue)
         UpdateProgress(bar, m_form.stProgressInfo, static_cast<int32_t>(runningCount), total);
 }
 

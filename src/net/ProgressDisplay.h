@@ -20,5 +20,11 @@ public:
     bool deletePartialFile() const override;
 
 private:
+    // The bar's position as the reads move it. The bar itself is told when that moves it by a visible step
+    // (a thousandth of its length) and whenever the text is refreshed: at every read it would repaint
+    // for a change too small to see, which costs more than the transfer.
+    int64_t m_position = -1;
+    void showPosition();
+
     TForm1 &m_form;
 };

@@ -148,8 +148,15 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(404, b"not found: " + path.encode())
 
 
+class QuietServer(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A client that hangs up early (a stopped download, a test that is done) is expected here.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError, ConnectionAbortedError)):
+            super().handle_error(request, client_address)
+
+
 def main():
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = QuietServer(("127.0.0.1", 0), Handler)
     if len(sys.argv) == 4 and sys.argv[1] == "--tls":  # --tls CERT KEY: speak HTTPS
         import ssl
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
