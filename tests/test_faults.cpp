@@ -1,6 +1,7 @@
 // Faults and hostile input against the real window and the loopback servers: every row must leave the
 // program running with its controls back, show the expected message (or stay quiet where quiet is the
 // rule), touch no file outside the download folder and lose no completed file or setting.
+
 #include "TestServer.h"
 #include "WindowFixture.h"
 #include "net/HttpTransfer.h"
