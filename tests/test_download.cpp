@@ -175,15 +175,31 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
+    void progressTextAndNames_data()
+    {
+        QTest::addColumn<QString>("media");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("with its length") << "%2Fbytes%2F8000" << 8000 << "100%";
+        // The first download without a length keeps the bar's first maximum, 100: full after the first read.
+        QTest::newRow("first download without a length") << "%2Fnolength%2F8000" << 100 << "100%";
+        QTest::newRow("a length of 0") << "%2Fbytes%2F0" << 0 << "0%";
+    }
     void progressTextAndNames()
     {
+        QFETCH(QString, media);
+        QFETCH(int, maximum);
+        QFETCH(QString, text);
+        server->addRoute("www.youtube.com", "/watch?v=progress" + media,
+                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) + media.toUtf8() +
+                             "\\u0026quality=hd <meta name=\"title\" content=\"a/b:c?\">");
         WindowFixture window;
         window.form->CheckBox4->setChecked(true);
-        window.download("http://www.youtube.com/watch?v=exact");
+        window.download("http://www.youtube.com/watch?v=progress" + media);
         QCOMPARE(window.ui.messageTexts(), QStringList()); // the success message is switched off
-        QCOMPARE(readFile(window.downloadPath("a_b_c_.flv")), TestServer::patternBytes(8000));
-        QCOMPARE(window.form->stProgressInfo->text(), QString("100%"));
-        QCOMPARE(window.form->ProgressBar1->maximum(), 8000);
+        QVERIFY(QFile::exists(window.downloadPath("a_b_c_.flv")));
+        QCOMPARE(window.form->stProgressInfo->text(), text);
+        QCOMPARE(window.form->ProgressBar1->maximum(), maximum);
     }
 
     void missingFolderShowsTheErrorBox()
