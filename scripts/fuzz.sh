@@ -17,12 +17,14 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-fuzz
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$PWD/build-fuzz/runtime"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Seeds kept elsewhere in the tree: the test fixtures and the shipped data files.
+declare -A extra_seeds=([fuzz_resolvers]=tests/data/sites [fuzz_profile_string]=data/Langs [fuzz_rtf]=tests/data/rtf)
 failed=0
 for target in $(ls fuzz/corpus); do
   work="build-fuzz/corpus/$target"
   mkdir -p "$work" "build-fuzz/crashes/$target"
   log="build-fuzz/$target.log"
-  if build-fuzz/fuzz/"$target" "$work" "fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 \
+  if build-fuzz/fuzz/"$target" "$work" "fuzz/corpus/$target" ${extra_seeds[$target]:-} -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$target/" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
