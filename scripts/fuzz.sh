@@ -16,7 +16,9 @@ done
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DCLIPHARBOR_FUZZ=ON
 cmake --build build-fuzz
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$PWD/build-fuzz/runtime"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# A smaller quarantine than the default keeps long runs inside the memory limit (freed memory held back
+# for use-after-free detection otherwise grows the process to gigabytes over millions of inputs).
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=64 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Seeds kept elsewhere in the tree: the test fixtures and the shipped data files.
 declare -A extra_seeds=([fuzz_resolvers]=tests/data/sites [fuzz_profile_string]=data/Langs [fuzz_rtf]=tests/data/rtf)
 failed=0
