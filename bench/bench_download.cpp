@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-static long residentKiB()
-{
+static long residentKiB() {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
     for (const QByteArray &line : status.readAll().split('\n'))
@@ -21,8 +20,7 @@ static long residentKiB()
     return 0;
 }
 
-static long peakKiB()
-{
+static long peakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -32,8 +30,7 @@ static long peakKiB()
 class MeasuringObserver : public WindowTransferObserver {
 public:
     using WindowTransferObserver::WindowTransferObserver;
-    void bytesRead(int64_t bytes, uint32_t count, int64_t total) override
-    {
+    void bytesRead(int64_t bytes, uint32_t count, int64_t total) override {
         WindowTransferObserver::bytesRead(bytes, count, total);
         received += bytes;
         if (total > 0 && received >= nextMark * total / 4) {
@@ -46,8 +43,7 @@ public:
     QStringList samples;
 };
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const qint64 size = argc > 1 ? QByteArray(argv[1]).toLongLong() : qint64(1) << 30;

@@ -9,15 +9,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const QString input = folder.filePath("input.avi");
-    QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=20", "-f",
-                                 "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "mpeg4", "-c:a", "libmp3lame",
-                                 "-shortest", "-y", input});
-    const ConversionPreset &preset = *FindPreset(argc > 1 ? QString::fromLocal8Bit(argv[1]) : "XVid Video (AVI)");
+    QProcess::execute("ffmpeg",
+                      {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=20", "-f",
+                       "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "mpeg4", "-c:a", "libmp3lame",
+                       "-shortest", "-y", input});
+    const ConversionPreset &preset =
+        *FindPreset(argc > 1 ? QString::fromLocal8Bit(argv[1]) : "XVid Video (AVI)");
     const EncoderArguments arguments = PresetArguments(preset, input, folder.filePath("out"));
     const int rounds = 3;
     double runner = 0, direct = 0;

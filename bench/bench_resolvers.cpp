@@ -6,28 +6,26 @@
 #include <QFile>
 #include <cstdio>
 
-static QString fixture(const QString &name)
-{
+static QString fixture(const QString &name) {
     QFile file(QStringLiteral(TEST_DATA_DIR "/sites/") + name);
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
 
 // About 2 MB of markup and script of the kind video pages carry, without any of the markers.
-static QString filler()
-{
-    const QString block = "<div class=\"related-item\" data-id=\"v1234\"><a href=\"/watch?v=abcdefghijk\" "
-                          "title=\"Another video: with a title\">Another video</a><span class=\"count\">1,234 views"
-                          "</span></div>\n<script>var cfg = {\"key\": \"value\", \"list\": [1, 2, 3], \"url\": "
-                          "\"http%3A%2F%2Fexample.test%2Fpath\"};</script>\n";
+static QString filler() {
+    const QString block =
+        "<div class=\"related-item\" data-id=\"v1234\"><a href=\"/watch?v=abcdefghijk\" "
+        "title=\"Another video: with a title\">Another video</a><span class=\"count\">1,234 views"
+        "</span></div>\n<script>var cfg = {\"key\": \"value\", \"list\": [1, 2, 3], \"url\": "
+        "\"http%3A%2F%2Fexample.test%2Fpath\"};</script>\n";
     QString text;
     while (text.size() < 2 * 1000 * 1000)
         text += block;
     return text;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString padding = filler();
     const QString feed = fixture("blip-feed.xml");

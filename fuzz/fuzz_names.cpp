@@ -3,8 +3,7 @@
 #include "resolve/AddressScheme.h"
 #include "resolve/SafeFileName.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = fuzzText(data, size);
     const QString safe = SafeFileName(text);
     if (safe.size() != text.size() || safe.contains(u'/') || safe.contains(u'\\') || safe.contains(QChar(0)))

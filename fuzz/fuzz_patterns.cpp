@@ -4,8 +4,7 @@
 
 // The first line is a pattern of the fuzzer's own, the rest the text; the program's own patterns run on
 // the text as well.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString input = fuzzText(data, size);
     const qsizetype cut = input.indexOf(u'\n');
     const QString pattern = cut < 0 ? input : input.left(cut);

@@ -2,8 +2,7 @@
 #include "resolve/AddressScheme.h"
 #include "resolve/SiteResolvers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QString page, feed;
     splitInput(fuzzText(data, size), &page, &feed);
     const PageFetcher fetchFeed = [&feed](const QString &) { return feed; };

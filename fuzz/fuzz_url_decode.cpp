@@ -1,8 +1,7 @@
 #include "FuzzInput.h"
 #include "resolve/UrlDecode.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = fuzzText(data, size);
     const QString decoded = UrlDecode(text);
     if (decoded.size() > text.size())

@@ -13,22 +13,19 @@
 namespace {
 
 // Acts on the modal dialog as soon as it is shown.
-void whenModal(std::function<void(QWidget *)> act)
-{
+void whenModal(std::function<void(QWidget *)> act) {
     QTimer::singleShot(0, [act] {
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
         act(QApplication::activeModalWidget());
     });
 }
 
-QVariant stored(const IsolatedSettings &settings, const QString &name)
-{
+QVariant stored(const IsolatedSettings &settings, const QString &name) {
     QSettings file(settings.file(), QSettings::IniFormat);
     return file.value(name);
 }
 
-QTextCharFormat formatOf(const QTextDocument &document, const QString &text)
-{
+QTextCharFormat formatOf(const QTextDocument &document, const QString &text) {
     QTextCursor found = document.find(text);
     QTextCursor at(const_cast<QTextDocument *>(&document));
     at.setPosition(found.selectionStart() + 1);
@@ -43,8 +40,7 @@ private slots:
     void init() { setAppDirForTesting(builtProgramDir()); }
     void cleanup() { setAppDirForTesting(QString()); }
 
-    void licenceChoices_data()
-    {
+    void licenceChoices_data() {
         QTest::addColumn<QVariant>("before");
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("accepted");
@@ -54,8 +50,7 @@ private slots:
         QTest::newRow("close box declines") << QVariant() << "close" << false << QVariant();
         QTest::newRow("stored 0 asks again") << QVariant(0) << "accept" << true << QVariant("1");
     }
-    void licenceChoices()
-    {
+    void licenceChoices() {
         QFETCH(QVariant, before);
         QFETCH(QString, action);
         QFETCH(bool, accepted);
@@ -90,8 +85,7 @@ private slots:
             QCOMPARE(stored(settings, "EulaAccepted").toInt(), 1);
     }
 
-    void acceptedOnceIsEnough()
-    {
+    void acceptedOnceIsEnough() {
         IsolatedSettings settings;
         {
             QSettings file(settings.file(), QSettings::IniFormat);
@@ -101,8 +95,7 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
     }
 
-    void licenceTextShown()
-    {
+    void licenceTextShown() {
         TFrmEULA dialog;
         const QString text = dialog.RichEdit1->toPlainText();
         QVERIFY(text.startsWith("PLEXWING CLIPHARBOR 1.4"));
@@ -111,8 +104,7 @@ private slots:
         QVERIFY(!text.contains("Times New Roman")); // the font table is not text
     }
 
-    void missingLicenceLeavesTheBoxEmpty()
-    {
+    void missingLicenceLeavesTheBoxEmpty() {
         QTemporaryDir empty;
         setAppDirForTesting(empty.path());
         TFrmEULA dialog;
@@ -120,8 +112,7 @@ private slots:
         QVERIFY(dialog.Button1->isEnabled() && dialog.Button2->isEnabled());
     }
 
-    void richTextFromAWordProcessor()
-    {
+    void richTextFromAWordProcessor() {
         QFile file(TEST_DATA_DIR "/rtf/libreoffice-sample.rtf");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextDocument document;
@@ -137,8 +128,7 @@ private slots:
         QCOMPARE(formatOf(document, "and").fontWeight(), int(QFont::Normal));
     }
 
-    void richTextRules_data()
-    {
+    void richTextRules_data() {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("text");
         QTest::newRow("byte escape") << QByteArray("{\\rtf1\\ansi caf\\'e9}") << QString("café");
@@ -146,16 +136,18 @@ private slots:
         QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(0xF0B7));
         QTest::newRow("longer fallback") << QByteArray("{\\rtf1 \\uc2\\u1046\\'3f\\'3fx}") << QString("Жx");
         QTest::newRow("no fallback") << QByteArray("{\\rtf1 \\uc0\\u1046 x}") << QString("Жx");
-        QTest::newRow("skipped destinations") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\unknown junk}{\\info{\\title T}}ok}")
-                                              << QString("ok");
-        QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1\\frobnicate12 a \\b b \\b0 c}") << QString("a b c");
+        QTest::newRow("skipped destinations")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\unknown junk}{\\info{\\title T}}ok}")
+            << QString("ok");
+        QTest::newRow("unknown words ignored")
+            << QByteArray("{\\rtf1\\frobnicate12 a \\b b \\b0 c}") << QString("a b c");
         QTest::newRow("escaped braces") << QByteArray("{\\rtf1 \\{x\\}\\\\}") << QString("{x}\\");
-        QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\line three}") << QString("one\ntwo\nthree");
+        QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\line three}")
+                                    << QString("one\ntwo\nthree");
         QTest::newRow("unclosed") << QByteArray("{\\rtf1 {\\b open") << QString("open");
         QTest::newRow("stray closers") << QByteArray("{\\rtf1 a}}}b") << QString("ab");
     }
-    void richTextRules()
-    {
+    void richTextRules() {
         QFETCH(QByteArray, rtf);
         QFETCH(QString, text);
         QTextDocument document;
@@ -163,16 +155,14 @@ private slots:
         QCOMPARE(document.toPlainText(), text);
     }
 
-    void notRichText()
-    {
+    void notRichText() {
         QTextDocument document;
         QVERIFY(!ReadRtf("just words", &document));
         QVERIFY(!ReadRtf(QByteArray(), &document));
         QVERIFY(document.toPlainText().isEmpty());
     }
 
-    void textFileMenus_data()
-    {
+    void textFileMenus_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("present");
         QTest::newRow("help present") << "Usage.txt" << true;
@@ -180,8 +170,7 @@ private slots:
         QTest::newRow("changelog present") << "Changelog.txt" << true;
         QTest::newRow("changelog missing") << "Changelog.txt" << false;
     }
-    void textFileMenus()
-    {
+    void textFileMenus() {
         QFETCH(QString, file);
         QFETCH(bool, present);
         QTemporaryDir program;
@@ -190,24 +179,24 @@ private slots:
             QFile::copy(builtProgramDir() + "/" + file, program.filePath(file));
         WindowFixture window(program.path());
         (file == "Usage.txt" ? window.form->SupportedSites1 : window.form->Changelog1)->trigger();
-        const QStringList expected = present ? QStringList{QDir::toNativeSeparators(program.path()) + "/" + file}
-                                             : QStringList();
+        const QStringList expected =
+            present ? QStringList{QDir::toNativeSeparators(program.path()) + "/" + file} : QStringList();
         QCOMPARE(window.ui.openedTextFiles, expected);
     }
 
-    void links_data()
-    {
+    void links_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QByteArray>("address");
-        QTest::newRow("example video") << "Label4" << QByteArray("http://www.youtube.com/watch?v=jNQXAC9IVRw");
+        QTest::newRow("example video")
+            << "Label4" << QByteArray("http://www.youtube.com/watch?v=jNQXAC9IVRw");
         QTest::newRow("home page") << "Label5" << QByteArray("http://www.plexwing.com/");
         QTest::newRow("social page") << "Label6" << QByteArray("http://twitter.com/plexwing");
-        QTest::newRow("share") << "Image2"
-                               << QByteArray("http://www.facebook.com/sharer.php?u=http://www.plexwing.com/clipharbor/"
-                                             "&t=Plexwing%20Clipharbor%20Freeware");
+        QTest::newRow("share")
+            << "Image2"
+            << QByteArray("http://www.facebook.com/sharer.php?u=http://www.plexwing.com/clipharbor/"
+                          "&t=Plexwing%20Clipharbor%20Freeware");
     }
-    void links()
-    {
+    void links() {
         QFETCH(QString, control);
         QFETCH(QByteArray, address);
         WindowFixture window;
@@ -221,8 +210,7 @@ private slots:
         QCOMPARE(window.form->Edit1->text(), QString("typed"));
     }
 
-    void aboutOpensAgainAndAgain()
-    {
+    void aboutOpensAgainAndAgain() {
         WindowFixture window;
         QStringList seen;
         for (int i = 0; i < 2; ++i) {
@@ -241,11 +229,11 @@ private slots:
         QVERIFY(seen.first().startsWith("Plexwing Clipharbor v1.4|http://www.plexwing.com/|"));
         QVERIFY(TFrmAbout::instance().Memo1->toPlainText().contains("LGPL") ||
                 TFrmAbout::instance().Memo1->toPlainText().contains("Lesser General Public License"));
-        QCOMPARE(window.ui.openedUrls, (QList<QUrl>{QUrl("http://www.plexwing.com/"), QUrl("http://www.plexwing.com/")}));
+        QCOMPARE(window.ui.openedUrls,
+                 (QList<QUrl>{QUrl("http://www.plexwing.com/"), QUrl("http://www.plexwing.com/")}));
     }
 
-    void theProgramStartsBehindItsLicence()
-    {
+    void theProgramStartsBehindItsLicence() {
         // The real executable: without an accepted licence it waits in the dialog and no window exists
         // (the main window would store the download folder at once); once accepted it goes straight on.
         for (const bool accepted : {false, true}) {

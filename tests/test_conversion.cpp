@@ -9,15 +9,14 @@
 
 namespace {
 
-bool probeReads(const QString &path)
-{
+bool probeReads(const QString &path) {
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
-    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
 }
 
-QByteArray readFile(const QString &path)
-{
+QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -25,8 +24,7 @@ QByteArray readFile(const QString &path)
 // Remembers every text a label shows while a command runs.
 class LabelWatch {
 public:
-    explicit LabelWatch(QLabel *label)
-    {
+    explicit LabelWatch(QLabel *label) {
         QObject::connect(&m_timer, &QTimer::timeout, [this, label] {
             if (m_seen.isEmpty() || m_seen.last() != label->text())
                 m_seen << label->text();
@@ -49,45 +47,43 @@ class TestConversion : public QObject {
     QString clip;
 
     // A clip that takes a few seconds to convert to DVD, made once.
-    QString longClipPath()
-    {
+    QString longClipPath() {
         const QString longClip = work.filePath("long.avi");
         if (!QFile::exists(longClip)) {
             QProcess encoder;
-            encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30",
-                                     "-c:v", "mpeg4", "-y", longClip});
+            encoder.start("ffmpeg",
+                          {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30",
+                           "-c:v", "mpeg4", "-y", longClip});
             encoder.waitForFinished(120000);
         }
         return longClip;
     }
 
-    void makeProgramFolder()
-    {
-        QVERIFY(QFile::copy(builtProgramDir() + "/ConverterOptions.db", program.filePath("ConverterOptions.db")));
+    void makeProgramFolder() {
+        QVERIFY(
+            QFile::copy(builtProgramDir() + "/ConverterOptions.db", program.filePath("ConverterOptions.db")));
         QVERIFY(QDir(program.path()).mkdir("ffmpeg"));
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         makeProgramFolder();
         clip = work.filePath("clip.avi");
         QProcess encoder;
-        encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
-                                 "lavfi", "-i", "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "libmp3lame",
-                                 "-shortest", "-y", clip});
+        encoder.start("ffmpeg",
+                      {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
+                       "lavfi", "-i", "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "libmp3lame",
+                       "-shortest", "-y", clip});
         QVERIFY(encoder.waitForFinished(60000));
         QCOMPARE(encoder.exitCode(), 0);
     }
 
-    void everyPreset_data()
-    {
+    void everyPreset_data() {
         QTest::addColumn<QString>("preset");
         for (const ConversionPreset &preset : PresetTable())
             QTest::newRow(qPrintable(preset.DisplayName)) << preset.DisplayName;
     }
-    void everyPreset()
-    {
+    void everyPreset() {
         QFETCH(QString, preset);
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
@@ -99,11 +95,11 @@ private slots:
         f.Button2->click();
         QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
         QVERIFY2(probeReads(output), qPrintable(output));
-        QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled() && !f.Label12->isVisible());
+        QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled() &&
+                !f.Label12->isVisible());
     }
 
-    void customEntry()
-    {
+    void customEntry() {
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         QVERIFY(f.Edit4->isHidden());
@@ -124,15 +120,15 @@ private slots:
 
     // The custom entry is tested after presets 1 to 12 and before 13 to 17: a translation that names it like
     // a preset wins over presets 13 to 17 and loses to presets 1 to 12.
-    void customEntryBetweenPresets_data()
-    {
+    void customEntryBetweenPresets_data() {
         QTest::addColumn<QString>("customName");
         QTest::addColumn<QString>("made");
-        QTest::newRow("named like preset 13") << "Flash Video (FLV)" << "ffmpeg/custom-out.wav";
-        QTest::newRow("named like preset 12") << "DVD Video MPEG (NTSC)" << "clip.avi.mpeg";
+        QTest::newRow("named like preset 13") << "Flash Video (FLV)"
+                                              << "ffmpeg/custom-out.wav";
+        QTest::newRow("named like preset 12") << "DVD Video MPEG (NTSC)"
+                                              << "clip.avi.mpeg";
     }
-    void customEntryBetweenPresets()
-    {
+    void customEntryBetweenPresets() {
         QFETCH(QString, customName);
         QFETCH(QString, made);
         QDir(program.path()).mkpath("Langs");
@@ -152,8 +148,7 @@ private slots:
         QVERIFY(probeReads(output));
     }
 
-    void closingDuringAConversion()
-    {
+    void closingDuringAConversion() {
         const QString longClip = longClipPath();
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
@@ -165,22 +160,29 @@ private slots:
         QCOMPARE(window.ui.messageTexts(), QStringList()); // the encoder was ended, and nothing is announced
     }
 
-    void failuresAreReported_data()
-    {
+    void failuresAreReported_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("custom");
         QTest::addColumn<QStringList>("messages");
         const QString finished = "The conversion process has terminated.";
-        QTest::newRow("not media") << "notmedia.txt" << "MPEG Audio Layer 3 (MP3)" << "" << QStringList{"failed", finished};
-        QTest::newRow("bad custom text") << "clip.avi" << "Custom Parameters" << "-no-such-option 1 out.mp3"
-                                         << QStringList{"failed", finished};
-        QTest::newRow("names nothing") << "clip.avi" << "mpeg audio layer 3 (mp3)" << "" << QStringList{finished};
-        QTest::newRow("no file") << "" << "MPEG Audio Layer 3 (MP3)" << "" << QStringList{"Video file not found."};
-        QTest::newRow("a folder") << "." << "MPEG Audio Layer 3 (MP3)" << "" << QStringList{"Video file not found."};
+        QTest::newRow("not media") << "notmedia.txt"
+                                   << "MPEG Audio Layer 3 (MP3)"
+                                   << "" << QStringList{"failed", finished};
+        QTest::newRow("bad custom text") << "clip.avi"
+                                         << "Custom Parameters"
+                                         << "-no-such-option 1 out.mp3" << QStringList{"failed", finished};
+        QTest::newRow("names nothing") << "clip.avi"
+                                       << "mpeg audio layer 3 (mp3)"
+                                       << "" << QStringList{finished};
+        QTest::newRow("no file") << ""
+                                 << "MPEG Audio Layer 3 (MP3)"
+                                 << "" << QStringList{"Video file not found."};
+        QTest::newRow("a folder") << "."
+                                  << "MPEG Audio Layer 3 (MP3)"
+                                  << "" << QStringList{"Video file not found."};
     }
-    void failuresAreReported()
-    {
+    void failuresAreReported() {
         QFETCH(QString, input);
         QFETCH(QString, choice);
         QFETCH(QString, custom);
@@ -205,20 +207,18 @@ private slots:
         QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled());
     }
 
-    void missingEncoder()
-    {
+    void missingEncoder() {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");
         WindowFixture window(program.path());
         window.form->Edit3->setText(clip);
         window.form->Button2->click();
         qputenv("PATH", path);
-        QCOMPARE(window.ui.messageTexts(),
-                 (QStringList{"The conversion failed: ffmpeg was not found", "The conversion process has terminated."}));
+        QCOMPARE(window.ui.messageTexts(), (QStringList{"The conversion failed: ffmpeg was not found",
+                                                        "The conversion process has terminated."}));
     }
 
-    void hostileFileNames_data()
-    {
+    void hostileFileNames_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("command substitution") << "$(touch PWNED).avi";
         QTest::newRow("backticks and separators") << "`touch PWNED`; a & b | c.avi";
@@ -226,8 +226,7 @@ private slots:
         QTest::newRow("leading dash") << "-y -f null.avi";
         QTest::newRow("protocol-like") << "concat:x.avi";
     }
-    void hostileFileNames()
-    {
+    void hostileFileNames() {
         QFETCH(QString, name);
         const QString hostile = work.filePath(name);
         QFile::remove(hostile);
@@ -237,19 +236,20 @@ private slots:
         window.form->Button2->click();
         QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
         QVERIFY(probeReads(hostile + ".mp3"));
-        for (const QString &folder : QStringList{work.path(), program.path() + "/ffmpeg", QDir::currentPath()})
+        for (const QString &folder :
+             QStringList{work.path(), program.path() + "/ffmpeg", QDir::currentPath()})
             QVERIFY(!QFile::exists(folder + "/PWNED"));
     }
 
-    void conversionAfterDownload_data()
-    {
+    void conversionAfterDownload_data() {
         QTest::addColumn<QString>("preset");
         QTest::addColumn<QString>("output");
-        QTest::newRow("MP3 beside the video") << "MPEG Audio Layer 3 (MP3)" << "$(touch PWNED) & clip.mp3";
-        QTest::newRow("same extension") << "Flash Video (FLV)" << "$(touch PWNED) & clip (converted).flv";
+        QTest::newRow("MP3 beside the video") << "MPEG Audio Layer 3 (MP3)"
+                                              << "$(touch PWNED) & clip.mp3";
+        QTest::newRow("same extension") << "Flash Video (FLV)"
+                                        << "$(touch PWNED) & clip (converted).flv";
     }
-    void conversionAfterDownload()
-    {
+    void conversionAfterDownload() {
         QFETCH(QString, preset);
         QFETCH(QString, output);
         TestServer server;
@@ -264,7 +264,8 @@ private slots:
         f.cbConvert->setEditText(preset);
         window.download("http://www.youtube.com/watch?v=conv");
         QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
-        QCOMPARE(readFile(window.downloadPath("$(touch PWNED) & clip.flv")), video); // the download is untouched
+        QCOMPARE(readFile(window.downloadPath("$(touch PWNED) & clip.flv")),
+                 video); // the download is untouched
         QVERIFY(probeReads(window.downloadPath(output)));
         QVERIFY(!QFile::exists(window.downloads.path() + "/PWNED"));
         QVERIFY(window.controlsRestored());
@@ -272,14 +273,12 @@ private slots:
 
     // The encoder reports its output size twice a second; a clip that takes a few seconds to convert keeps
     // each report on screen long enough to be seen.
-    void sizeShownWhileConverting_data()
-    {
+    void sizeShownWhileConverting_data() {
         QTest::addColumn<bool>("afterDownload");
         QTest::newRow("converter page, size label") << false;
         QTest::newRow("after a download, over the progress bar") << true;
     }
-    void sizeShownWhileConverting()
-    {
+    void sizeShownWhileConverting() {
         QFETCH(bool, afterDownload);
         const QString longClip = longClipPath();
         WindowFixture window(program.path());
@@ -297,13 +296,16 @@ private slots:
             TestServer server;
             server.becomeProxy();
             server.addRoute("www.youtube.com", "/watch?v=long",
-                            "x: \"url=http%3A%2F%2Fmedia.test%2Flong\\u0026quality=hd <meta name=\"title\" content=\"long\">");
+                            "x: \"url=http%3A%2F%2Fmedia.test%2Flong\\u0026quality=hd <meta name=\"title\" "
+                            "content=\"long\">");
             server.addRoute("media.test", "/long", readFile(longClip));
             f.cbConvert->setEditText(preset);
             window.download("http://www.youtube.com/watch?v=long");
             QVERIFY(probeReads(window.downloadPath("long.mpeg")));
             QVERIFY(stopDisabled);
-            QVERIFY(!watch.seen().filter(QRegularExpression("^Converting video\\.\\.\\. File size is \\d+kB$")).isEmpty());
+            QVERIFY(!watch.seen()
+                         .filter(QRegularExpression("^Converting video\\.\\.\\. File size is \\d+kB$"))
+                         .isEmpty());
         } else {
             f.Edit3->setText(longClip);
             f.ComboBox1->setEditText(preset);
@@ -313,17 +315,19 @@ private slots:
         }
     }
 
-    void sizeValueFromStatusLines_data()
-    {
+    void sizeValueFromStatusLines_data() {
         QTest::addColumn<QString>("chunk");
         QTest::addColumn<QString>("size");
-        QTest::newRow("status line") << "frame=  10 fps=0.0 q=2.0 size=     512kB time=00:00:01.00 bitrate=" << "512kB";
-        QTest::newRow("two lines, first wins") << "size=  1kB time=0\rsize=  2kB time=1" << "1kB";
-        QTest::newRow("banner") << "ffmpeg version 5.1 Copyright" << "";
-        QTest::newRow("split line") << "size=  12" << "";
+        QTest::newRow("status line") << "frame=  10 fps=0.0 q=2.0 size=     512kB time=00:00:01.00 bitrate="
+                                     << "512kB";
+        QTest::newRow("two lines, first wins") << "size=  1kB time=0\rsize=  2kB time=1"
+                                               << "1kB";
+        QTest::newRow("banner") << "ffmpeg version 5.1 Copyright"
+                                << "";
+        QTest::newRow("split line") << "size=  12"
+                                    << "";
     }
-    void sizeValueFromStatusLines()
-    {
+    void sizeValueFromStatusLines() {
         QFETCH(QString, chunk);
         QFETCH(QString, size);
         QCOMPARE(EncoderSizeValue(chunk), size);

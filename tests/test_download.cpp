@@ -8,14 +8,12 @@
 
 namespace {
 
-QByteArray fixtureBytes(const QString &name)
-{
+QByteArray fixtureBytes(const QString &name) {
     QFile file(QStringLiteral(TEST_DATA_DIR "/sites/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray readFile(const QString &path)
-{
+QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -27,8 +25,7 @@ class TestDownload : public QObject {
     TestServer *server = nullptr;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         server = new TestServer;
         server->becomeProxy();
         setInactivityTimeout(2000);
@@ -42,25 +39,29 @@ private slots:
         server->addRoute("www.dailymotion.com", "/video/xsurf", fixtureBytes("dailymotion.html"));
         server->addGenerated("www.dmcdn.test", "/cdn/surf.mp4?auth=abc", 60000);
         server->addRoute("vimeo.com", "/24681357", fixtureBytes("vimeo.html"));
-        server->addRoute("player.vimeo.com",
-                         "/play_redirect?clip_id=24681357&sig=5f1e0a9c&time=1318000000&quality=hd&codecs=H264,VP8,VP6&"
-                         "type=moogaloop_local&embed_location=",
-                         QByteArray(), 302, {{"Location", "http://av.vimeocdn.test/timelapse.mp4"}});
+        server->addRoute(
+            "player.vimeo.com",
+            "/play_redirect?clip_id=24681357&sig=5f1e0a9c&time=1318000000&quality=hd&codecs=H264,VP8,VP6&"
+            "type=moogaloop_local&embed_location=",
+            QByteArray(), 302, {{"Location", "http://av.vimeocdn.test/timelapse.mp4"}});
         server->addGenerated("av.vimeocdn.test", "/timelapse.mp4", 80000);
         server->addRoute("blip.tv", "/episode-7", fixtureBytes("blip.html"));
         server->addRoute("blip.tv", "/rss/flash/5151234", fixtureBytes("blip-feed.xml"));
         server->addGenerated("j1.bliptv.test", "/show-web.mp4", 50000);
         // Failures.
-        server->addRoute("www.youtube.com", "/watch?v=gone",
-                         "x: \"url=http%3A%2F%2Fmedia.test%2Fstatus%2F403\\u0026quality=hd <meta name=\"title\" "
-                         "content=\"Gone\">");
+        server->addRoute(
+            "www.youtube.com", "/watch?v=gone",
+            "x: \"url=http%3A%2F%2Fmedia.test%2Fstatus%2F403\\u0026quality=hd <meta name=\"title\" "
+            "content=\"Gone\">");
         server->addRoute("media.test", "/status/403", "forbidden", 403);
-        server->addRoute("www.youtube.com", "/watch?v=slow",
-                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
-                             "%2Fslow%2F5000%3Fdelay%3D0.01\\u0026quality=hd <meta name=\"title\" content=\"Slow\">");
-        server->addRoute("www.youtube.com", "/watch?v=short",
-                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
-                             "%2Fshort%2F3000%3Fannounce%3D9000\\u0026quality=hd <meta name=\"title\" content=\"Short\">");
+        server->addRoute(
+            "www.youtube.com", "/watch?v=slow",
+            "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                "%2Fslow%2F5000%3Fdelay%3D0.01\\u0026quality=hd <meta name=\"title\" content=\"Slow\">");
+        server->addRoute(
+            "www.youtube.com", "/watch?v=short",
+            "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                "%2Fshort%2F3000%3Fannounce%3D9000\\u0026quality=hd <meta name=\"title\" content=\"Short\">");
         server->addRoute("www.youtube.com", "/watch?v=exact",
                          "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
                              "%2Fbytes%2F8000\\u0026quality=hd <meta name=\"title\" content=\"a/b:c?\">");
@@ -68,8 +69,7 @@ private slots:
     }
     void cleanupTestCase() { delete server; }
 
-    void blankAddressWarns()
-    {
+    void blankAddressWarns() {
         WindowFixture window;
         window.download("   \t ");
         QCOMPARE(window.ui.messageTexts(), QStringList{"URL field is empty."});
@@ -77,23 +77,26 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
-    void sitesEndToEnd_data()
-    {
+    void sitesEndToEnd_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("size");
-        QTest::newRow("youtube, no scheme") << "www.youtube.com/watch?v=bbb" << "Big Buck Bunny &amp; friends_ trailer_.flv"
-                                            << 150000;
+        QTest::newRow("youtube, no scheme") << "www.youtube.com/watch?v=bbb"
+                                            << "Big Buck Bunny &amp; friends_ trailer_.flv" << 150000;
         QTest::newRow("youtube short link") << "http://youtu.be/bbb?feature=share"
                                             << "Big Buck Bunny &amp; friends_ trailer_.flv" << 150000;
-        QTest::newRow("metacafe") << "http://www.metacafe.com/watch/1/cat/" << "Metacafe_ funny cat.mp4" << 70000;
-        QTest::newRow("facebook") << "http://www.facebook.com/video/video.php?v=9" << "My holiday clip.mp4" << 90000;
-        QTest::newRow("dailymotion") << "http://www.dailymotion.com/video/xsurf" << "Daily surf session.mp4" << 60000;
-        QTest::newRow("vimeo via player redirect") << "http://vimeo.com/24681357" << "Vimeo timelapse.mp4" << 80000;
-        QTest::newRow("blip via its feed") << "HTTP://blip.tv/episode-7" << "Blip episode 7.mp4" << 50000;
+        QTest::newRow("metacafe") << "http://www.metacafe.com/watch/1/cat/"
+                                  << "Metacafe_ funny cat.mp4" << 70000;
+        QTest::newRow("facebook") << "http://www.facebook.com/video/video.php?v=9"
+                                  << "My holiday clip.mp4" << 90000;
+        QTest::newRow("dailymotion") << "http://www.dailymotion.com/video/xsurf"
+                                     << "Daily surf session.mp4" << 60000;
+        QTest::newRow("vimeo via player redirect") << "http://vimeo.com/24681357"
+                                                   << "Vimeo timelapse.mp4" << 80000;
+        QTest::newRow("blip via its feed") << "HTTP://blip.tv/episode-7"
+                                           << "Blip episode 7.mp4" << 50000;
     }
-    void sitesEndToEnd()
-    {
+    void sitesEndToEnd() {
         QFETCH(QString, address);
         QFETCH(QString, fileName);
         QFETCH(int, size);
@@ -109,18 +112,17 @@ private slots:
         QCOMPARE(window.form->Edit1->text(), address); // the field keeps what the user typed
     }
 
-    void quietEnds_data()
-    {
+    void quietEnds_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("site name in capitals") << "http://WWW.YOUTUBE.COM/watch?v=bbb" << QStringList();
         QTest::newRow("unknown site") << "http://127.0.0.1:1/" << QStringList{"Failed to connect."};
-        QTest::newRow("empty page") << "http://www.youtube.com/watch?v=empty" << QStringList{"Failed to connect."};
-        QTest::newRow("secure address kept secure") << "https://www.youtube.com/watch?v=bbb"
-                                                    << QStringList{"Failed to connect."};
+        QTest::newRow("empty page") << "http://www.youtube.com/watch?v=empty"
+                                    << QStringList{"Failed to connect."};
+        QTest::newRow("secure address kept secure")
+            << "https://www.youtube.com/watch?v=bbb" << QStringList{"Failed to connect."};
     }
-    void quietEnds()
-    {
+    void quietEnds() {
         QFETCH(QString, address);
         QFETCH(QStringList, messages);
         WindowFixture window;
@@ -130,8 +132,7 @@ private slots:
         QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files), QStringList());
     }
 
-    void httpErrorOnTheMedia()
-    {
+    void httpErrorOnTheMedia() {
         WindowFixture window;
         window.download("http://www.youtube.com/watch?v=gone");
         QCOMPARE(window.ui.messageTexts(),
@@ -140,24 +141,22 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
-    void earlyEndIsNoSuccess()
-    {
+    void earlyEndIsNoSuccess() {
         WindowFixture window;
         window.download("http://www.youtube.com/watch?v=short");
         QCOMPARE(window.ui.messages.size(), 1);
-        QVERIFY(window.ui.messages.first().text.startsWith("The download ended before the whole file arrived"));
+        QVERIFY(
+            window.ui.messages.first().text.startsWith("The download ended before the whole file arrived"));
         QVERIFY(QFile::exists(window.downloadPath("Short.flv"))); // kept: the option to delete is off
         QVERIFY(window.controlsRestored());
     }
 
-    void statesWhileRunningAndStop_data()
-    {
+    void statesWhileRunningAndStop_data() {
         QTest::addColumn<bool>("deleteStopped");
         QTest::newRow("partial file kept") << false;
         QTest::newRow("partial file deleted") << true;
     }
-    void statesWhileRunningAndStop()
-    {
+    void statesWhileRunningAndStop() {
         QFETCH(bool, deleteStopped);
         WindowFixture window;
         window.form->CheckBox2->setChecked(deleteStopped);
@@ -175,8 +174,7 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
-    void progressTextAndNames_data()
-    {
+    void progressTextAndNames_data() {
         QTest::addColumn<QString>("media");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QString>("text");
@@ -185,14 +183,13 @@ private slots:
         QTest::newRow("first download without a length") << "%2Fnolength%2F8000" << 100 << "100%";
         QTest::newRow("a length of 0") << "%2Fbytes%2F0" << 0 << "0%";
     }
-    void progressTextAndNames()
-    {
+    void progressTextAndNames() {
         QFETCH(QString, media);
         QFETCH(int, maximum);
         QFETCH(QString, text);
         server->addRoute("www.youtube.com", "/watch?v=progress" + media,
-                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) + media.toUtf8() +
-                             "\\u0026quality=hd <meta name=\"title\" content=\"a/b:c?\">");
+                         "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                             media.toUtf8() + "\\u0026quality=hd <meta name=\"title\" content=\"a/b:c?\">");
         WindowFixture window;
         window.form->CheckBox4->setChecked(true);
         window.download("http://www.youtube.com/watch?v=progress" + media);
@@ -202,8 +199,7 @@ private slots:
         QCOMPARE(window.form->ProgressBar1->maximum(), maximum);
     }
 
-    void missingFolderShowsTheErrorBox()
-    {
+    void missingFolderShowsTheErrorBox() {
         WindowFixture window;
         window.form->Edit2->setText(window.downloadPath("not/there/"));
         window.download("http://www.youtube.com/watch?v=bbb");
@@ -212,8 +208,7 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
-    void closingDuringADownload()
-    {
+    void closingDuringADownload() {
         WindowFixture window;
         window.form->CheckBox2->setChecked(true);
         QTimer::singleShot(500, [&] { window.form->close(); });

@@ -14,35 +14,32 @@
 
 namespace {
 
-quint16 closedPort()
-{
+quint16 closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
 }
 
 // A page that the YouTube resolver reads as pointing at `media` (an http:// address) with `title`.
-QByteArray youtubePage(const QString &media, const QString &title = "clip")
-{
+QByteArray youtubePage(const QString &media, const QString &title = "clip") {
     const QByteArray rest = QUrl::toPercentEncoding(media.mid(7));
-    return "x: \"url=http%3A%2F%2F" + rest + "\\u0026quality=hd <meta name=\"title\" content=\"" + title.toUtf8() + "\">";
+    return "x: \"url=http%3A%2F%2F" + rest + "\\u0026quality=hd <meta name=\"title\" content=\"" +
+           title.toUtf8() + "\">";
 }
 
 // A page that the Facebook resolver reads as pointing at any address.
-QByteArray facebookPage(const QString &media)
-{
+QByteArray facebookPage(const QString &media) {
     return "<title>clip | Facebook</title>[\"video_src\",\"" + media.toUtf8() + "\"]";
 }
 
-bool makeCertificate(const QString &folder, const QString &name)
-{
-    return QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                         "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout",
-                                         folder + "/" + name + ".key", "-out", folder + "/" + name + ".pem"}) == 0;
+bool makeCertificate(const QString &folder, const QString &name) {
+    return QProcess::execute("openssl",
+                             {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                              "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout",
+                              folder + "/" + name + ".key", "-out", folder + "/" + name + ".pem"}) == 0;
 }
 
-QStringList filesIn(const QString &folder)
-{
+QStringList filesIn(const QString &folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
@@ -56,8 +53,7 @@ class TestFaults : public QObject {
     TestServer *selfSigned = nullptr;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(makeCertificate(certificates.path(), "trusted"));
         QVERIFY(makeCertificate(certificates.path(), "stranger"));
         // The program verifies peers against the system's authorities; the test adds one of its own.
@@ -66,28 +62,29 @@ private slots:
         QSslConfiguration::setDefaultConfiguration(tls);
         plain = new TestServer;
         trusted = new TestServer(certificates.filePath("trusted.pem"), certificates.filePath("trusted.key"));
-        selfSigned = new TestServer(certificates.filePath("stranger.pem"), certificates.filePath("stranger.key"));
+        selfSigned =
+            new TestServer(certificates.filePath("stranger.pem"), certificates.filePath("stranger.key"));
         setInactivityTimeout(1500);
     }
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         delete plain;
         delete trusted;
         delete selfSigned;
     }
 
-    void faultTable_data()
-    {
+    void faultTable_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QStringList>("messages"); // a text ending in "*" is matched as a prefix
-        QTest::addColumn<QString>("file");           // the file left in the download folder, if any
+        QTest::addColumn<QString>("file");         // the file left in the download folder, if any
         const QString failed = "Failed to connect.";
         const QString done = "Video downloaded successfully.";
         const QString early = "The download ended before the whole file arrived*";
         auto media = [this](const QString &path) { return plain->url(path); };
-        auto row = [](const char *name, const QString &address, const QByteArray &page, const QStringList &messages,
-                      const QString &file = QString()) { QTest::newRow(name) << address << page << messages << file; };
+        auto row = [](const char *name, const QString &address, const QByteArray &page,
+                      const QStringList &messages, const QString &file = QString()) {
+            QTest::newRow(name) << address << page << messages << file;
+        };
 
         // The page.
         row("page: refused", QString("http://127.0.0.1:%1/watch?youtube.").arg(closedPort()), {}, {failed});
@@ -96,8 +93,8 @@ private slots:
         row("page: 403", plain->url("/status/403?youtube."), {}, {});
         row("page: 500", plain->url("/status/500?youtube."), {}, {});
         row("page: redirect loop", plain->url("/redirect-loop?youtube."), {}, {failed});
-        row("page: https to http redirect", trusted->url("/redirect?to=") + plain->url("/p/plainpage?youtube."), {},
-            {failed});
+        row("page: https to http redirect",
+            trusted->url("/redirect?to=") + plain->url("/p/plainpage?youtube."), {}, {failed});
         row("page: self-signed certificate", selfSigned->url("/p/anything?youtube."), {}, {failed});
         row("page: body ends early", plain->url("/short/3000?announce=9000&youtube."), {}, {});
         row("page: compressed although not asked", plain->url("/gzip?youtube."), {}, {});
@@ -106,8 +103,8 @@ private slots:
         row("page: NUL and invalid UTF-8", plain->url("/p/nul?youtube."),
             youtubePage(media("/bytes/4000"), "nul \xff\xfe") + QByteArray("\0\xc3\x28 rest", 8), {done},
             QString::fromUtf8("nul \uFFFD\uFFFD.flv"));
-        row("page: trusted https", trusted->url("/p/tlspage?youtube."), youtubePage(media("/bytes/3000"), "tls"),
-            {done}, "tls.flv");
+        row("page: trusted https", trusted->url("/p/tlspage?youtube."),
+            youtubePage(media("/bytes/3000"), "tls"), {done}, "tls.flv");
 
         // The media file.
         row("media: 404", plain->url("/p/m404?youtube."), youtubePage(media("/status/404")),
@@ -118,35 +115,36 @@ private slots:
             {"The server answered with HTTP status 500. No file was saved."});
         row("media: refused", plain->url("/p/mrefused?youtube."),
             youtubePage(QString("http://127.0.0.1:%1/x").arg(closedPort())), {});
-        row("media: redirect loop", plain->url("/p/mloop?youtube."), youtubePage(media("/redirect-loop")), {});
+        row("media: redirect loop", plain->url("/p/mloop?youtube."), youtubePage(media("/redirect-loop")),
+            {});
         row("media: https to http redirect", plain->url("/p/mdown?facebook."),
             facebookPage(trusted->url("/redirect?to=") + media("/bytes/100")), {});
-        row("media: self-signed certificate", plain->url("/p/mself?facebook."), facebookPage(selfSigned->url("/bytes/100")),
-            {});
+        row("media: self-signed certificate", plain->url("/p/mself?facebook."),
+            facebookPage(selfSigned->url("/bytes/100")), {});
         row("media: shorter than its length", plain->url("/p/mshort?youtube."),
             youtubePage(media("/short/3000?announce=9000")), {early}, "clip.flv");
-        row("media: connection reset", plain->url("/p/mreset?youtube."), youtubePage(media("/reset/30000")), {early},
-            "clip.flv");
+        row("media: connection reset", plain->url("/p/mreset?youtube."), youtubePage(media("/reset/30000")),
+            {early}, "clip.flv");
         row("media: stalls after the headers", plain->url("/p/mstall?youtube."),
             youtubePage(media("/stall/3000?seconds=20")), {early}, "clip.flv");
-        row("media: one byte per 100 ms", plain->url("/p/mslow?youtube."), youtubePage(media("/slow/15?delay=0.1")),
+        row("media: one byte per 100 ms", plain->url("/p/mslow?youtube."),
+            youtubePage(media("/slow/15?delay=0.1")), {done}, "clip.flv");
+        row("media: length beyond 2 GiB", plain->url("/p/mhuge?youtube."),
+            youtubePage(media("/huge-length/5000")), {early}, "clip.flv");
+        row("media: no length", plain->url("/p/mchunked?youtube."), youtubePage(media("/nolength/300000")),
             {done}, "clip.flv");
-        row("media: length beyond 2 GiB", plain->url("/p/mhuge?youtube."), youtubePage(media("/huge-length/5000")),
-            {early}, "clip.flv");
-        row("media: no length", plain->url("/p/mchunked?youtube."), youtubePage(media("/nolength/300000")), {done},
-            "clip.flv");
-        row("media: compressed although not asked", plain->url("/p/mgzip?youtube."), youtubePage(media("/gzip")),
-            {done}, "clip.flv");
+        row("media: compressed although not asked", plain->url("/p/mgzip?youtube."),
+            youtubePage(media("/gzip")), {done}, "clip.flv");
     }
-    void faultTable()
-    {
+    void faultTable() {
         QFETCH(QString, address);
         QFETCH(QByteArray, page);
         QFETCH(QStringList, messages);
         QFETCH(QString, file);
         if (!page.isEmpty()) {
             const QUrl url(address);
-            (url.scheme() == "https" ? trusted : plain)->addRoute(QString(), url.path() + "?" + url.query(), page);
+            (url.scheme() == "https" ? trusted : plain)
+                ->addRoute(QString(), url.path() + "?" + url.query(), page);
         }
         WindowFixture window;
         window.form->ProgressBar1->setMaximum(100);
@@ -166,29 +164,34 @@ private slots:
             QCOMPARE(window.form->ProgressBar1->maximum(), 100);
     }
 
-    void hostileTitles_data()
-    {
+    void hostileTitles_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("file"); // empty: the error box, and no file
-        QTest::newRow("every replaced character") << "a\\b/c:d*e?f\"g<h>i|j%k\tl" << "a_b_c_d_e_f_g_h_i_j_k_l.flv";
-        QTest::newRow("shell syntax") << "$(touch PWNED); `id` && rm -rf ~ | cat" << "$(touch PWNED); `id` && rm -rf ~ _ cat.flv";
-        QTest::newRow("dot dot") << ".." << "...flv";
-        QTest::newRow("climbing out") << "../../etc/passwd" << ".._.._etc_passwd.flv";
+        QTest::newRow("every replaced character") << "a\\b/c:d*e?f\"g<h>i|j%k\tl"
+                                                  << "a_b_c_d_e_f_g_h_i_j_k_l.flv";
+        QTest::newRow("shell syntax") << "$(touch PWNED); `id` && rm -rf ~ | cat"
+                                      << "$(touch PWNED); `id` && rm -rf ~ _ cat.flv";
+        QTest::newRow("dot dot") << ".."
+                                 << "...flv";
+        QTest::newRow("climbing out") << "../../etc/passwd"
+                                      << ".._.._etc_passwd.flv";
         QTest::newRow("right-to-left and zero-width") << QString::fromUtf16(u"clip\u202Evlf.exe\u200B")
                                                       << QString::fromUtf16(u"clip\u202Evlf.exe\u200B.flv");
-        QTest::newRow("empty") << "" << ".flv";
+        QTest::newRow("empty") << ""
+                               << ".flv";
         QTest::newRow("300 characters") << QString(300, 'x') << "";
     }
-    void hostileTitles()
-    {
+    void hostileTitles() {
         QFETCH(QString, title);
         QFETCH(QString, file);
-        const QString path = "/p/title" + QString::number(QTest::currentDataTag()[0]) + QString::number(qHash(title));
-        plain->addRoute(QString(), path + "?youtube.", youtubePage(plain->url("/bytes/5000"), title.toHtmlEscaped()
-                                                                                                   .replace("&quot;", "\"")
-                                                                                                   .replace("&amp;", "&")
-                                                                                                   .replace("&lt;", "<")
-                                                                                                   .replace("&gt;", ">")));
+        const QString path =
+            "/p/title" + QString::number(QTest::currentDataTag()[0]) + QString::number(qHash(title));
+        plain->addRoute(QString(), path + "?youtube.",
+                        youtubePage(plain->url("/bytes/5000"), title.toHtmlEscaped()
+                                                                   .replace("&quot;", "\"")
+                                                                   .replace("&amp;", "&")
+                                                                   .replace("&lt;", "<")
+                                                                   .replace("&gt;", ">")));
         QTemporaryDir outside;
         WindowFixture window;
         window.form->Edit2->setText(outside.path() + "/downloads/");
@@ -206,15 +209,13 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
-    void unwritableDownloadFolders_data()
-    {
+    void unwritableDownloadFolders_data() {
         QTest::addColumn<QString>("options");
         QTest::addColumn<bool>("partialKept");
         QTest::newRow("read-only") << "ro,size=1m" << false;
         QTest::newRow("full") << "size=64k" << true;
     }
-    void unwritableDownloadFolders()
-    {
+    void unwritableDownloadFolders() {
         QFETCH(QString, options);
         QFETCH(bool, partialKept);
         QTemporaryDir mountPoint;
@@ -234,8 +235,7 @@ private slots:
         umount(QFile::encodeName(mountPoint.path()).constData());
     }
 
-    void hostileDataFiles_data()
-    {
+    void hostileDataFiles_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("label1");
@@ -254,12 +254,12 @@ private slots:
             manyPresets += "Entry " + QByteArray::number(i) + "\n";
         QTest::newRow("huge language file") << "Langs/English.ini" << huge << "Huge" << 18;
         QTest::newRow("binary language file") << "Langs/English.ini" << random << "Insert URL:" << 18;
-        QTest::newRow("truncated UTF-16 language file") << "Langs/English.ini" << truncated << "Truncate" << 18;
+        QTest::newRow("truncated UTF-16 language file")
+            << "Langs/English.ini" << truncated << "Truncate" << 18;
         QTest::newRow("binary preset list") << "ConverterOptions.db" << random << "Insert URL:" << -1;
         QTest::newRow("long preset list") << "ConverterOptions.db" << manyPresets << "Insert URL:" << 5001;
     }
-    void hostileDataFiles()
-    {
+    void hostileDataFiles() {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, label1);

@@ -39,34 +39,66 @@ private slots:
     void presetArguments();
 };
 
-void TestLogic::patternDialect_data()
-{
+void TestLogic::patternDialect_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("group1");
-    QTest::newRow("case ignored") << "HTTP://x" << "^(http)\\:\\/\\/" << "HTTP";
-    QTest::newRow("dot crosses lines") << "a\nb" << "(a.b)" << "a\nb";
-    QTest::newRow("lazy stops early") << "<a>1</a><a>2</a>" << "<a>(.+?)</a>" << "1";
-    QTest::newRow("lazy never ends") << "<a>1" << "<a>(.+?)</a>" << "";
-    QTest::newRow("caret only at start") << "x\nhttp://" << "^(http)" << "";
-    QTest::newRow("dollar only at end") << "ab\n" << "(b)$" << "";
-    QTest::newRow("dollar at end") << "ab" << "(b)$" << "b";
-    QTest::newRow("s takes space") << "a b" << "a\\s(b)" << "b";
-    QTest::newRow("s takes form feed") << "a\fb" << "a\\s(b)" << "b";
-    QTest::newRow("s refuses vertical tab") << "a\vb" << "a\\s(b)" << "";
-    QTest::newRow("s refuses no-break space") << QString::fromUtf16(u"a\u00A0b") << "a\\s(b)" << "";
-    QTest::newRow("s in a class") << "a\tb" << "a[\\s](b)" << "b";
-    QTest::newRow("escaped angle is literal") << "<meta>" << "\\<(meta)\\>" << "meta";
-    QTest::newRow("text cut at NUL") << QString::fromUtf16(u"ab\0cd", 5) << "(c)" << "";
-    QTest::newRow("empty text") << "" << "(x*)" << "";
-    QTest::newRow("bad pattern") << "abc" << "(a" << "";
-    QTest::newRow("leftmost wins") << "x1 x2" << "x(\\d)" << "1";
-    QTest::newRow("not valid UTF-16") << QString("a") + QChar(0xD800) + QString("b") << "(a)" << "";
-    QTest::newRow("valid pair kept") << QString::fromUtf16(u"\U0001F600x") << "(x)" << "x";
+    QTest::newRow("case ignored") << "HTTP://x"
+                                  << "^(http)\\:\\/\\/"
+                                  << "HTTP";
+    QTest::newRow("dot crosses lines") << "a\nb"
+                                       << "(a.b)"
+                                       << "a\nb";
+    QTest::newRow("lazy stops early") << "<a>1</a><a>2</a>"
+                                      << "<a>(.+?)</a>"
+                                      << "1";
+    QTest::newRow("lazy never ends") << "<a>1"
+                                     << "<a>(.+?)</a>"
+                                     << "";
+    QTest::newRow("caret only at start") << "x\nhttp://"
+                                         << "^(http)"
+                                         << "";
+    QTest::newRow("dollar only at end") << "ab\n"
+                                        << "(b)$"
+                                        << "";
+    QTest::newRow("dollar at end") << "ab"
+                                   << "(b)$"
+                                   << "b";
+    QTest::newRow("s takes space") << "a b"
+                                   << "a\\s(b)"
+                                   << "b";
+    QTest::newRow("s takes form feed") << "a\fb"
+                                       << "a\\s(b)"
+                                       << "b";
+    QTest::newRow("s refuses vertical tab") << "a\vb"
+                                            << "a\\s(b)"
+                                            << "";
+    QTest::newRow("s refuses no-break space") << QString::fromUtf16(u"a\u00A0b") << "a\\s(b)"
+                                              << "";
+    QTest::newRow("s in a class") << "a\tb"
+                                  << "a[\\s](b)"
+                                  << "b";
+    QTest::newRow("escaped angle is literal") << "<meta>"
+                                              << "\\<(meta)\\>"
+                                              << "meta";
+    QTest::newRow("text cut at NUL") << QString::fromUtf16(u"ab\0cd", 5) << "(c)"
+                                     << "";
+    QTest::newRow("empty text") << ""
+                                << "(x*)"
+                                << "";
+    QTest::newRow("bad pattern") << "abc"
+                                 << "(a"
+                                 << "";
+    QTest::newRow("leftmost wins") << "x1 x2"
+                                   << "x(\\d)"
+                                   << "1";
+    QTest::newRow("not valid UTF-16") << QString("a") + QChar(0xD800) + QString("b") << "(a)"
+                                      << "";
+    QTest::newRow("valid pair kept") << QString::fromUtf16(u"\U0001F600x") << "(x)"
+                                     << "x";
 }
 
-void TestLogic::patternDialect()
-{
+void TestLogic::patternDialect() {
     QFETCH(QString, text);
     QFETCH(QString, pattern);
     QFETCH(QString, group1);
@@ -75,8 +107,7 @@ void TestLogic::patternDialect()
         QVERIFY(RegexFind(text, pattern));
 }
 
-void TestLogic::patternGroups()
-{
+void TestLogic::patternGroups() {
     QCOMPARE(RegexMatch(QStringLiteral("abc"), QStringLiteral("a(b)c"), 0), QStringLiteral("abc"));
     QCOMPARE(RegexMatch(QStringLiteral("abc"), QStringLiteral("a(b)c"), 2), QString());
     QCOMPARE(RegexMatch(QStringLiteral("abc"), QStringLiteral("a(b)c"), 15), QString());
@@ -88,92 +119,113 @@ void TestLogic::patternGroups()
     QVERIFY(!RegexFind(QString(), QStringLiteral("")));
 }
 
-void TestLogic::addressScheme_data()
-{
+void TestLogic::addressScheme_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no scheme") << "www.youtube.com/watch?v=1" << "http://www.youtube.com/watch?v=1";
-    QTest::newRow("http kept") << "http://vimeo.com/1" << "http://vimeo.com/1";
-    QTest::newRow("capitals kept") << "HTTP://vimeo.com/1" << "HTTP://vimeo.com/1";
-    QTest::newRow("https kept") << "https://vimeo.com/1" << "https://vimeo.com/1";
-    QTest::newRow("scheme later in text") << "x http://a" << "http://x http://a";
+    QTest::newRow("no scheme") << "www.youtube.com/watch?v=1"
+                               << "http://www.youtube.com/watch?v=1";
+    QTest::newRow("http kept") << "http://vimeo.com/1"
+                               << "http://vimeo.com/1";
+    QTest::newRow("capitals kept") << "HTTP://vimeo.com/1"
+                                   << "HTTP://vimeo.com/1";
+    QTest::newRow("https kept") << "https://vimeo.com/1"
+                                << "https://vimeo.com/1";
+    QTest::newRow("scheme later in text") << "x http://a"
+                                          << "http://x http://a";
 }
 
-void TestLogic::addressScheme()
-{
+void TestLogic::addressScheme() {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QCOMPARE(WithScheme(typed), expected);
 }
 
-void TestLogic::urlDecode_data()
-{
+void TestLogic::urlDecode_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("escape") << "a%41b" << "aAb";
-    QTest::newRow("lower-case digits") << "%3a" << ":";
-    QTest::newRow("plus is blank") << "a+b" << "a b";
-    QTest::newRow("escaped plus") << "%2B" << "+";
-    QTest::newRow("one level") << "%2541" << "%41";
-    QTest::newRow("short escape ends") << "abc%4" << "abc";
-    QTest::newRow("bad escape ends") << "x%zzy" << "x";
-    QTest::newRow("bad at start keeps input") << "%zz" << "%zz";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("escape") << "a%41b"
+                            << "aAb";
+    QTest::newRow("lower-case digits") << "%3a"
+                                       << ":";
+    QTest::newRow("plus is blank") << "a+b"
+                                   << "a b";
+    QTest::newRow("escaped plus") << "%2B"
+                                  << "+";
+    QTest::newRow("one level") << "%2541"
+                               << "%41";
+    QTest::newRow("short escape ends") << "abc%4"
+                                       << "abc";
+    QTest::newRow("bad escape ends") << "x%zzy"
+                                     << "x";
+    QTest::newRow("bad at start keeps input") << "%zz"
+                                              << "%zz";
     QTest::newRow("bytes not combined") << "%C3%A9" << QString::fromUtf16(u"\u00C3\u00A9");
-    QTest::newRow("percent at end") << "ab%" << "ab";
+    QTest::newRow("percent at end") << "ab%"
+                                    << "ab";
 }
 
-void TestLogic::urlDecode()
-{
+void TestLogic::urlDecode() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(UrlDecode(input), expected);
 }
 
-void TestLogic::unescapeUrlChars_data()
-{
+void TestLogic::unescapeUrlChars_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("colon") << "a\\u00253Ab" << "a:b";
-    QTest::newRow("capitals") << "\\U00253a" << ":";
-    QTest::newRow("two slashes") << "\\u00252F\\u00252F" << "//";
-    QTest::newRow("all five") << "\\u00253A\\u00252F\\u002526\\u00253F\\u00253D" << ":/&?=";
-    QTest::newRow("other digits kept") << "\\u002541" << "\\u002541";
-    QTest::newRow("nothing to do") << "plain" << "plain";
+    QTest::newRow("colon") << "a\\u00253Ab"
+                           << "a:b";
+    QTest::newRow("capitals") << "\\U00253a"
+                              << ":";
+    QTest::newRow("two slashes") << "\\u00252F\\u00252F"
+                                 << "//";
+    QTest::newRow("all five") << "\\u00253A\\u00252F\\u002526\\u00253F\\u00253D"
+                              << ":/&?=";
+    QTest::newRow("other digits kept") << "\\u002541"
+                                       << "\\u002541";
+    QTest::newRow("nothing to do") << "plain"
+                                   << "plain";
 }
 
-void TestLogic::unescapeUrlChars()
-{
+void TestLogic::unescapeUrlChars() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(UnescapeUrlChars(input), expected);
 }
 
-void TestLogic::safeFileName_data()
-{
+void TestLogic::safeFileName_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("plain") << "My clip (2011)" << "My clip (2011)";
-    QTest::newRow("slash colon question") << "a/b:c?" << "a_b_c_";
-    QTest::newRow("variable") << "%PATH%" << "_PATH_";
-    QTest::newRow("line break") << "a\r\nb" << "a__b";
-    QTest::newRow("all ten") << "\\/:*?\"<>|%" << "__________";
-    QTest::newRow("controls") << QString::fromUtf16(u"a\u0001\u001Fb\u007F") << QString::fromUtf16(u"a__b\u007F");
-    QTest::newRow("dots and shell kept") << "..$(rm)`x`;&" << "..$(rm)`x`;&";
-    QTest::newRow("unicode kept") << QString::fromUtf16(u"\u202Eabc\u200B") << QString::fromUtf16(u"\u202Eabc\u200B");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("plain") << "My clip (2011)"
+                           << "My clip (2011)";
+    QTest::newRow("slash colon question") << "a/b:c?"
+                                          << "a_b_c_";
+    QTest::newRow("variable") << "%PATH%"
+                              << "_PATH_";
+    QTest::newRow("line break") << "a\r\nb"
+                                << "a__b";
+    QTest::newRow("all ten") << "\\/:*?\"<>|%"
+                             << "__________";
+    QTest::newRow("controls") << QString::fromUtf16(u"a\u0001\u001Fb\u007F")
+                              << QString::fromUtf16(u"a__b\u007F");
+    QTest::newRow("dots and shell kept") << "..$(rm)`x`;&"
+                                         << "..$(rm)`x`;&";
+    QTest::newRow("unicode kept") << QString::fromUtf16(u"\u202Eabc\u200B")
+                                  << QString::fromUtf16(u"\u202Eabc\u200B");
 }
 
-void TestLogic::safeFileName()
-{
+void TestLogic::safeFileName() {
     QFETCH(QString, title);
     QFETCH(QString, expected);
     QCOMPARE(SafeFileName(title), expected);
     QCOMPARE(SafeFileName(title).size(), title.size());
 }
 
-void TestLogic::formatByteSize_data()
-{
+void TestLogic::formatByteSize_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("expected");
     QTest::newRow("1024") << 1024 << "1024 bytes";
@@ -190,21 +242,20 @@ void TestLogic::formatByteSize_data()
     QTest::newRow("max") << 2147483647 << "2 GB";
 }
 
-void TestLogic::formatByteSize()
-{
+void TestLogic::formatByteSize() {
     QFETCH(int, n);
     QFETCH(QString, expected);
     QCOMPARE(FormatByteSize(n), expected);
 }
 
-void TestLogic::progressText_data()
-{
+void TestLogic::progressText_data() {
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("done");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("worked example") << 5900000 << 2200000 << 2200000 << qint64(5900000) << "37% [ 2 MB / 6 MB ]";
+    QTest::newRow("worked example") << 5900000 << 2200000 << 2200000 << qint64(5900000)
+                                    << "37% [ 2 MB / 6 MB ]";
     QTest::newRow("two of three") << 3 << 2 << 2 << qint64(3) << "66% [ 2 bytes / 3 bytes ]";
     QTest::newRow("nothing yet") << 100 << 0 << 0 << qint64(100) << "0%";
     QTest::newRow("zero length") << 0 << 0 << 0 << qint64(0) << "0%";
@@ -213,8 +264,7 @@ void TestLogic::progressText_data()
     QTest::newRow("unknown total") << 100000 << 50000 << 50000 << qint64(-1) << "49% [ 49 KB / ? ]";
 }
 
-void TestLogic::progressText()
-{
+void TestLogic::progressText() {
     QFETCH(int, maximum);
     QFETCH(int, position);
     QFETCH(int, done);
@@ -223,42 +273,54 @@ void TestLogic::progressText()
     QCOMPARE(ProgressText(maximum, position, done, total), expected);
 }
 
-void TestLogic::profileString_data()
-{
+void TestLogic::profileString_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
     const QByteArray basic = "[Language]\r\nLabel1.Caption=Indirizzo:\r\nEmpty=\r\n";
-    QTest::newRow("found") << basic << "Label1.Caption" << "Indirizzo:";
-    QTest::newRow("key case") << basic << "LABEL1.caption" << "Indirizzo:";
-    QTest::newRow("section case") << QByteArray("[LANGUAGE]\nk=v\n") << "k" << "v";
-    QTest::newRow("empty value") << basic << "Empty" << "";
-    QTest::newRow("missing key") << basic << "Other" << "fallback";
-    QTest::newRow("other section") << QByteArray("[Other]\nk=v\n") << "k" << "fallback";
-    QTest::newRow("blanks trimmed") << QByteArray("[Language]\n  k  =  v w  \n") << "k" << "v w";
-    QTest::newRow("double quotes") << QByteArray("[Language]\nk=\" v \"\n") << "k" << " v ";
-    QTest::newRow("single quotes") << QByteArray("[Language]\nk='v'\n") << "k" << "v";
-    QTest::newRow("unpaired quote") << QByteArray("[Language]\nk=\"v\n") << "k" << "\"v";
-    QTest::newRow("first key wins") << QByteArray("[Language]\nk=1\nk=2\n") << "k" << "1";
-    QTest::newRow("equals in value") << QByteArray("[Language]\nk=a=b\n") << "k" << "a=b";
+    QTest::newRow("found") << basic << "Label1.Caption"
+                           << "Indirizzo:";
+    QTest::newRow("key case") << basic << "LABEL1.caption"
+                              << "Indirizzo:";
+    QTest::newRow("section case") << QByteArray("[LANGUAGE]\nk=v\n") << "k"
+                                  << "v";
+    QTest::newRow("empty value") << basic << "Empty"
+                                 << "";
+    QTest::newRow("missing key") << basic << "Other"
+                                 << "fallback";
+    QTest::newRow("other section") << QByteArray("[Other]\nk=v\n") << "k"
+                                   << "fallback";
+    QTest::newRow("blanks trimmed") << QByteArray("[Language]\n  k  =  v w  \n") << "k"
+                                    << "v w";
+    QTest::newRow("double quotes") << QByteArray("[Language]\nk=\" v \"\n") << "k"
+                                   << " v ";
+    QTest::newRow("single quotes") << QByteArray("[Language]\nk='v'\n") << "k"
+                                   << "v";
+    QTest::newRow("unpaired quote") << QByteArray("[Language]\nk=\"v\n") << "k"
+                                    << "\"v";
+    QTest::newRow("first key wins") << QByteArray("[Language]\nk=1\nk=2\n") << "k"
+                                    << "1";
+    QTest::newRow("equals in value") << QByteArray("[Language]\nk=a=b\n") << "k"
+                                     << "a=b";
     QTest::newRow("cut at 2047") << QByteArray("[Language]\nk=" + QByteArray(3000, 'x') + "\n") << "k"
                                  << QString(2047, u'x');
-    QTest::newRow("Windows-1252") << QByteArray("[Language]\nk=Gr\xFC\xDF \x80\n") << "k" << QString::fromUtf16(u"Grüß €");
+    QTest::newRow("Windows-1252") << QByteArray("[Language]\nk=Gr\xFC\xDF \x80\n") << "k"
+                                  << QString::fromUtf16(u"Grüß €");
     QTest::newRow("UTF-8") << QByteArray("[Language]\nk=Grüß\n") << "k" << QString::fromUtf16(u"Grüß");
-    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF[Language]\nk=v\n") << "k" << "v";
-    QTest::newRow("empty file") << QByteArray() << "k" << "fallback";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF[Language]\nk=v\n") << "k"
+                                << "v";
+    QTest::newRow("empty file") << QByteArray() << "k"
+                                << "fallback";
 }
 
-void TestLogic::profileString()
-{
+void TestLogic::profileString() {
     QFETCH(QByteArray, file);
     QFETCH(QString, key);
     QFETCH(QString, expected);
     QCOMPARE(ProfileString(file, QStringLiteral("Language"), key, QStringLiteral("fallback  ")), expected);
 }
 
-void TestLogic::profileStringEncodings()
-{
+void TestLogic::profileStringEncodings() {
     const QString text = QStringLiteral("[Language]\r\nLabel1.Caption=Вставьте адрес:\r\n");
     QByteArray utf16("\xFF\xFE");
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
@@ -274,15 +336,16 @@ void TestLogic::profileStringEncodings()
              QStringLiteral("Вставьте адр"));
 }
 
-void TestLogic::listFile_data()
-{
+void TestLogic::listFile_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("entries");
     const QStringList ab{QStringLiteral("a b"), QStringLiteral("c")};
     QTest::newRow("LF") << QByteArray("a b\nc\n") << ab;
     QTest::newRow("CR LF") << QByteArray("a b\r\nc\r\n") << ab;
     QTest::newRow("CR") << QByteArray("a b\rc") << ab;
-    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a b\nc") << ab;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                              "a b\nc")
+                                << ab;
     QByteArray le("\xFF\xFE"), be("\xFE\xFF");
     for (char c : QByteArray("a b\r\nc")) {
         le.append(c).append('\0');
@@ -298,40 +361,44 @@ void TestLogic::listFile_data()
     QTest::newRow("Windows-1252") << QByteArray("Vid\xE9o") << QStringList{QString::fromUtf16(u"Vidéo")};
 }
 
-void TestLogic::listFile()
-{
+void TestLogic::listFile() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, entries);
     QCOMPARE(ParseListFile(bytes), entries);
 }
 
-void TestLogic::fileBaseName_data()
-{
+void TestLogic::fileBaseName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "English.ini" << "English";
-    QTest::newRow("two dots") << "pt.BR.ini" << "pt.BR";
-    QTest::newRow("path") << "/opt/x/Langs/Deutsch.ini" << "Deutsch";
-    QTest::newRow("backslash path") << "C:\\x\\Italiano.ini" << "Italiano";
-    QTest::newRow("no extension") << "README" << "README";
-    QTest::newRow("hidden") << ".hidden.ini" << ".hidden";
-    QTest::newRow("dot in folder only") << "a.b/c" << "c";
+    QTest::newRow("plain") << "English.ini"
+                           << "English";
+    QTest::newRow("two dots") << "pt.BR.ini"
+                              << "pt.BR";
+    QTest::newRow("path") << "/opt/x/Langs/Deutsch.ini"
+                          << "Deutsch";
+    QTest::newRow("backslash path") << "C:\\x\\Italiano.ini"
+                                    << "Italiano";
+    QTest::newRow("no extension") << "README"
+                                  << "README";
+    QTest::newRow("hidden") << ".hidden.ini"
+                            << ".hidden";
+    QTest::newRow("dot in folder only") << "a.b/c"
+                                        << "c";
 }
 
-void TestLogic::fileBaseName()
-{
+void TestLogic::fileBaseName() {
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(FileBaseName(name), expected);
 }
 
-void TestLogic::presetArguments()
-{
+void TestLogic::presetArguments() {
     QCOMPARE(int(PresetTable().size()), 17);
     const ConversionPreset *mp3 = FindPreset(QStringLiteral("MPEG Audio Layer 3 (MP3)"));
     QVERIFY(mp3);
     QVERIFY(!FindPreset(QStringLiteral("mpeg audio layer 3 (mp3)")));
-    const EncoderArguments arguments = PresetArguments(*mp3, QStringLiteral("/v/a b.flv"), QStringLiteral("/v/a b"));
+    const EncoderArguments arguments =
+        PresetArguments(*mp3, QStringLiteral("/v/a b.flv"), QStringLiteral("/v/a b"));
     QCOMPARE(arguments.text, QStringLiteral("-i \"/v/a b.flv\" -f mp3 -y \"/v/a b.mp3\""));
     QCOMPARE(arguments.list, (QStringList{"-i", "file:/v/a b.flv", "-f", "mp3", "-y", "file:/v/a b.mp3"}));
     const EncoderArguments custom =

@@ -11,14 +11,14 @@ namespace {
 // A program folder made for one test: the preset list and any language files it is given.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(bool withPresetList = true)
-    {
+    explicit ProgramFolder(bool withPresetList = true) {
         if (withPresetList)
             QFile::copy(builtProgramDir() + "/ConverterOptions.db", path("ConverterOptions.db"));
     }
-    QString path(const QString &name = QString()) const { return name.isEmpty() ? m_dir.path() : m_dir.filePath(name); }
-    void writeLanguage(const QString &name, const QByteArray &bytes) const
-    {
+    QString path(const QString &name = QString()) const {
+        return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+    }
+    void writeLanguage(const QString &name, const QByteArray &bytes) const {
         QDir(m_dir.path()).mkpath("Langs");
         QFile file(path("Langs/" + name));
         if (file.open(QIODevice::WriteOnly))
@@ -31,8 +31,7 @@ private:
 
 // A window started on an existing settings store (WindowFixture starts on a fresh one).
 struct Start {
-    explicit Start(const QString &programDir)
-    {
+    explicit Start(const QString &programDir) {
         setAppDirForTesting(programDir);
         form = std::make_unique<TForm1>();
         try {
@@ -46,20 +45,17 @@ struct Start {
     std::unique_ptr<TForm1> form;
 };
 
-QVariant stored(const IsolatedSettings &settings, const QString &name)
-{
+QVariant stored(const IsolatedSettings &settings, const QString &name) {
     QSettings file(settings.file(), QSettings::IniFormat);
     return file.value(name);
 }
 
-void store(const IsolatedSettings &settings, const QString &name, const QVariant &value)
-{
+void store(const IsolatedSettings &settings, const QString &name, const QVariant &value) {
     QSettings file(settings.file(), QSettings::IniFormat);
     file.setValue(name, value);
 }
 
-QString tab(TForm1 &form, QWidget *page)
-{
+QString tab(TForm1 &form, QWidget *page) {
     return form.PageControl1->tabText(form.PageControl1->indexOf(page));
 }
 
@@ -68,13 +64,13 @@ QString tab(TForm1 &form, QWidget *page)
 class TestSettingsLanguage : public QObject {
     Q_OBJECT
 private slots:
-    void firstStart()
-    {
+    void firstStart() {
         IsolatedSettings settings;
         ProgramFolder program;
         Start start(program.path());
         TForm1 &f = *start.form;
-        const QString expected = QDir::toNativeSeparators(program.path()) + QDir::separator() + "Videos" + QDir::separator();
+        const QString expected =
+            QDir::toNativeSeparators(program.path()) + QDir::separator() + "Videos" + QDir::separator();
         QCOMPARE(f.Edit2->text(), expected);
         QVERIFY(!QFileInfo::exists(expected)); // the default folder is not made at start
         QVERIFY(f.CheckBox1->isChecked() && !f.CheckBox2->isChecked() && !f.CheckBox4->isChecked());
@@ -86,8 +82,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QString("Plexwing Clipharbor v1.4.0.0"));
     }
 
-    void storedValuesRestored_data()
-    {
+    void storedValuesRestored_data() {
         QTest::addColumn<QVariant>("open");
         QTest::addColumn<QVariant>("remove");
         QTest::addColumn<bool>("openChecked");
@@ -96,8 +91,7 @@ private slots:
         QTest::newRow("1 and 0") << QVariant(1) << QVariant(0) << true << false;
         QTest::newRow("text where a number belongs") << QVariant("yes") << QVariant("x") << true << false;
     }
-    void storedValuesRestored()
-    {
+    void storedValuesRestored() {
         QFETCH(QVariant, open);
         QFETCH(QVariant, remove);
         QFETCH(bool, openChecked);
@@ -112,16 +106,14 @@ private slots:
         QCOMPARE(start.ui.errors, QStringList());
     }
 
-    void storedFolder_data()
-    {
+    void storedFolder_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("madeAgain");
         QTemporaryDir base;
         QTest::newRow("deleted folder made again") << "/deleted/and/deeper/" << true;
         QTest::newRow("cannot be made") << "/proc/no/such/" << false;
     }
-    void storedFolder()
-    {
+    void storedFolder() {
         QFETCH(QString, folder);
         QFETCH(bool, madeAgain);
         IsolatedSettings settings;
@@ -135,8 +127,7 @@ private slots:
         QCOMPARE(start.ui.errors, QStringList());
     }
 
-    void emptyStoredFolderReplaced()
-    {
+    void emptyStoredFolderReplaced() {
         IsolatedSettings settings;
         store(settings, "VideosPath", QString());
         ProgramFolder program;
@@ -145,8 +136,7 @@ private slots:
         QCOMPARE(stored(settings, "VideosPath").toString(), start.form->Edit2->text());
     }
 
-    void changesStoredAtOnceAndRestored()
-    {
+    void changesStoredAtOnceAndRestored() {
         IsolatedSettings settings;
         ProgramFolder program;
         QTemporaryDir chosen;
@@ -165,8 +155,7 @@ private slots:
         QCOMPARE(again.form->Edit2->text(), chosen.filePath("new") + "/");
     }
 
-    void cancelledChooserStillMakesTheFolder()
-    {
+    void cancelledChooserStillMakesTheFolder() {
         IsolatedSettings settings;
         ProgramFolder program;
         Start start(program.path());
@@ -179,15 +168,15 @@ private slots:
         QCOMPARE(start.ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
     }
 
-    void unusableSettingsStore_data()
-    {
+    void unusableSettingsStore_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("blocked");
         QTest::newRow("cannot be written") << QByteArray() << true;
-        QTest::newRow("garbage") << QByteArray("\x00\xff[[[=\n\x01VideosPath\n=\n[General]\nLang=\xff\xfe", 30) << false;
+        QTest::newRow("garbage") << QByteArray("\x00\xff[[[=\n\x01VideosPath\n=\n[General]\nLang=\xff\xfe",
+                                               30)
+                                 << false;
     }
-    void unusableSettingsStore()
-    {
+    void unusableSettingsStore() {
         QFETCH(QByteArray, content);
         QFETCH(bool, blocked);
         IsolatedSettings settings;
@@ -209,8 +198,7 @@ private slots:
         QVERIFY(start.form->CheckBox2->isChecked());
     }
 
-    void noLanguageFolder()
-    {
+    void noLanguageFolder() {
         IsolatedSettings settings;
         ProgramFolder program;
         Start start(program.path());
@@ -224,22 +212,25 @@ private slots:
         QCOMPARE(f.Label9->text(), QString("Converti il video in:"));
         QCOMPARE(f.Button2->text(), QString("Inizia"));
         QCOMPARE(f.Image2->toolTip(), QString("Share on Facebook!"));
-        QCOMPARE((QStringList{tab(f, f.TabSheet1), tab(f, f.TabSheet2), tab(f, f.TabSheet4), tab(f, f.TabSheet3)}),
-                 (QStringList{"  Download  ", "  Settings  ", "  Language  ", "  Converter  "}));
+        QCOMPARE(
+            (QStringList{tab(f, f.TabSheet1), tab(f, f.TabSheet2), tab(f, f.TabSheet4), tab(f, f.TabSheet3)}),
+            (QStringList{"  Download  ", "  Settings  ", "  Language  ", "  Converter  "}));
     }
 
-    void languageFilesAndStoredChoice_data()
-    {
+    void languageFilesAndStoredChoice_data() {
         QTest::addColumn<QVariant>("storedLang");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("label1");
-        QTest::newRow("nothing stored") << QVariant() << "English" << "Type the address:";
-        QTest::newRow("other stored") << QVariant("Other") << "Other" << "Other address:";
-        QTest::newRow("empty stored") << QVariant("") << "English" << "Type the address:";
-        QTest::newRow("no such file") << QVariant("Klingon") << "Klingon" << "Insert URL:";
+        QTest::newRow("nothing stored") << QVariant() << "English"
+                                        << "Type the address:";
+        QTest::newRow("other stored") << QVariant("Other") << "Other"
+                                      << "Other address:";
+        QTest::newRow("empty stored") << QVariant("") << "English"
+                                      << "Type the address:";
+        QTest::newRow("no such file") << QVariant("Klingon") << "Klingon"
+                                      << "Insert URL:";
     }
-    void languageFilesAndStoredChoice()
-    {
+    void languageFilesAndStoredChoice() {
         QFETCH(QVariant, storedLang);
         QFETCH(QString, shown);
         QFETCH(QString, label1);
@@ -263,8 +254,7 @@ private slots:
         QCOMPARE(stored(settings, "Lang").toString(), shown);
     }
 
-    void partialAndEmptyValues()
-    {
+    void partialAndEmptyValues() {
         IsolatedSettings settings;
         ProgramFolder program;
         program.writeLanguage("English.ini", "[language]\nTABSHEET1.caption = Scarica \nLabel2.Caption=\n");
@@ -276,8 +266,7 @@ private slots:
         QCOMPARE(f.Label1->text(), QString("Insert URL:"));
     }
 
-    void typedLetterByLetter()
-    {
+    void typedLetterByLetter() {
         IsolatedSettings settings;
         ProgramFolder program;
         program.writeLanguage("Pig.ini", "[Language]\nLabel1.Caption=Insertway URLway:\n");
@@ -294,8 +283,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"Insert URL:|P", "Insert URL:|Pi", "Insertway URLway:|Pig"}));
     }
 
-    void messageKeyAddedWhileRunning()
-    {
+    void messageKeyAddedWhileRunning() {
         IsolatedSettings settings;
         ProgramFolder program;
         program.writeLanguage("English.ini", "[Language]\n");
@@ -306,8 +294,7 @@ private slots:
         QCOMPARE(window.ui.messageTexts(), (QStringList{"URL field is empty.", "Please type an address."}));
     }
 
-    void shippedRussianFile()
-    {
+    void shippedRussianFile() {
         IsolatedSettings settings;
         store(settings, "Lang", "Russian");
         Start start(builtProgramDir());
@@ -316,10 +303,11 @@ private slots:
         QCOMPARE(tab(*start.form, start.form->TabSheet3), QString("  Конвертер  "));
     }
 
-    void shippedFilesCarryEveryKey()
-    {
-        const QStringList keys{"TabSheet1.Caption", "Label1.Caption", "Image2.Hint", "DO_NOT_CONVERT_VIDEO", "CUSTOM",
-                               "URL_EMPTY", "CONVERSION_FINISHED", "DL_HTTP_ERROR", "DL_INCOMPLETE", "CONVERSION_FAILED"};
+    void shippedFilesCarryEveryKey() {
+        const QStringList keys{"TabSheet1.Caption",    "Label1.Caption", "Image2.Hint",
+                               "DO_NOT_CONVERT_VIDEO", "CUSTOM",         "URL_EMPTY",
+                               "CONVERSION_FINISHED",  "DL_HTTP_ERROR",  "DL_INCOMPLETE",
+                               "CONVERSION_FAILED"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {
@@ -330,8 +318,7 @@ private slots:
         LangFile.clear();
     }
 
-    void customEntryTranslated()
-    {
+    void customEntryTranslated() {
         IsolatedSettings settings;
         ProgramFolder program;
         program.writeLanguage("English.ini", "[Language]\nCUSTOM=My own options\n");
@@ -343,8 +330,7 @@ private slots:
         QVERIFY(!f.Edit4->isHidden());
     }
 
-    void languageChangeResetsTheLists()
-    {
+    void languageChangeResetsTheLists() {
         IsolatedSettings settings;
         Start start(builtProgramDir());
         TForm1 &f = *start.form;
@@ -359,8 +345,7 @@ private slots:
         QCOMPARE(stored(settings, "Lang").toString(), QString("German"));
     }
 
-    void missingPresetList()
-    {
+    void missingPresetList() {
         IsolatedSettings settings;
         ProgramFolder program(false);
         program.writeLanguage("English.ini", "[Language]\nLabel1.Caption=Address:\n");

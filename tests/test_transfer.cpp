@@ -17,8 +17,7 @@ public:
     bool deleteOnStop = false;
 
     void contentLengthKnown(int64_t length) override { announced = length; }
-    void bytesRead(int64_t, uint32_t runningCount, int64_t) override
-    {
+    void bytesRead(int64_t, uint32_t runningCount, int64_t) override {
         counts << runningCount;
         if (stopAfterReads >= 0 && counts.size() >= stopAfterReads)
             stop = true;
@@ -27,14 +26,12 @@ public:
     bool deletePartialFile() const override { return deleteOnStop; }
 };
 
-QByteArray readFile(const QString &path)
-{
+QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-quint16 closedPort()
-{
+quint16 closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort(); // closed again when `probe` goes
@@ -50,16 +47,14 @@ private:
     QString target() const { return folder.filePath(QStringLiteral("video.flv")); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         server = new TestServer;
         setInactivityTimeout(1500);
     }
     void cleanupTestCase() { delete server; }
     void init() { QFile::remove(target()); }
 
-    void fetchJoinsChunksAsBytes()
-    {
+    void fetchJoinsChunksAsBytes() {
         // "é" is two bytes; the first of them is the 1024th byte of the body.
         const QByteArray page = QByteArray(1023, 'a') + "\xC3\xA9" + QByteArray(2000, 'b');
         server->addRoute(QString(), "/split", page);
@@ -68,21 +63,20 @@ private slots:
         QCOMPARE(text.at(1023), QChar(0xE9));
     }
 
-    void fetchAnswers_data()
-    {
+    void fetchAnswers_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("error page body") << "/status/404" << QByteArray("error page 404");
         QTest::newRow("server error body") << "/status/500" << QByteArray("error page 500");
         QTest::newRow("redirect followed") << "/redirect?to=/status/200" << QByteArray("error page 200");
         QTest::newRow("no length") << "/nolength/5000" << TestServer::patternBytes(5000);
-        QTest::newRow("ends early: what came") << "/short/3000?announce=9000" << TestServer::patternBytes(3000);
+        QTest::newRow("ends early: what came")
+            << "/short/3000?announce=9000" << TestServer::patternBytes(3000);
         QTest::newRow("compressed as sent") << "/gzip" << QByteArray();
         QTest::newRow("empty") << "/empty" << QByteArray();
         QTest::newRow("redirect loop") << "/redirect-loop" << QByteArray();
     }
-    void fetchAnswers()
-    {
+    void fetchAnswers() {
         QFETCH(QString, path);
         QFETCH(QByteArray, expected);
         const QByteArray page = FetchPage(server->url(path));
@@ -92,24 +86,21 @@ private slots:
             QCOMPARE(page, expected);
     }
 
-    void fetchSendsOurHeaders()
-    {
+    void fetchSendsOurHeaders() {
         const QByteArray headers = FetchPage(server->url("/echo-headers"));
         QVERIFY(headers.contains("User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; en-GB; rv:1.9.2.25) "
                                  "Gecko/20111212 Firefox/3.6.25"));
         QVERIFY(headers.contains("Accept-Encoding: identity"));
     }
 
-    void fetchUnreachable()
-    {
+    void fetchUnreachable() {
         QVERIFY(FetchPage(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())).isEmpty());
         QVERIFY(FetchPage(QStringLiteral("http://host.invalid/")).isEmpty());
         QVERIFY(FetchPage(QStringLiteral("http://")).isEmpty());
         QVERIFY(FetchPage(QString()).isEmpty());
     }
 
-    void downloadComplete_data()
-    {
+    void downloadComplete_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("size");
         QTest::addColumn<qint64>("announced");
@@ -118,8 +109,7 @@ private slots:
         QTest::newRow("redirected") << "/redirect?to=/bytes/5000" << 5000 << qint64(5000);
         QTest::newRow("empty body") << "/bytes/0" << 0 << qint64(0);
     }
-    void downloadComplete()
-    {
+    void downloadComplete() {
         QFETCH(QString, path);
         QFETCH(int, size);
         QFETCH(qint64, announced);
@@ -130,11 +120,11 @@ private slots:
         QCOMPARE(observer.announced, announced);
         QCOMPARE(observer.counts.last(), uint32_t(size));
         if (size == 0)
-            QCOMPARE(observer.counts, QList<uint32_t>{0u}); // one empty read, which counts as a multiple of 4000
+            QCOMPARE(observer.counts,
+                     QList<uint32_t>{0u}); // one empty read, which counts as a multiple of 4000
     }
 
-    void readsAreAtMost2050Bytes()
-    {
+    void readsAreAtMost2050Bytes() {
         RecordingObserver observer;
         QVERIFY(DownloadFile(server->url("/bytes/100000"), target(), observer).succeeded());
         uint32_t previous = 0;
@@ -144,8 +134,7 @@ private slots:
         }
     }
 
-    void existingTargetReplaced()
-    {
+    void existingTargetReplaced() {
         QFile old(target());
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(50000, 'x'));
@@ -155,29 +144,27 @@ private slots:
         QCOMPARE(readFile(target()), TestServer::patternBytes(100));
     }
 
-    void errorStatusSavesNothing_data()
-    {
+    void errorStatusSavesNothing_data() {
         QTest::addColumn<int>("status");
         QTest::newRow("404") << 404;
         QTest::newRow("403") << 403;
         QTest::newRow("500") << 500;
     }
-    void errorStatusSavesNothing()
-    {
+    void errorStatusSavesNothing() {
         QFETCH(int, status);
         QFile keep(target());
         QVERIFY(keep.open(QIODevice::WriteOnly));
         keep.write("a finished video");
         keep.close();
         RecordingObserver observer;
-        const DownloadResult result = DownloadFile(server->url(QStringLiteral("/status/%1").arg(status)), target(), observer);
+        const DownloadResult result =
+            DownloadFile(server->url(QStringLiteral("/status/%1").arg(status)), target(), observer);
         QCOMPARE(result.outcome, DownloadResult::Outcome::HttpError);
         QCOMPARE(result.httpStatus, status);
         QCOMPARE(readFile(target()), QByteArray("a finished video")); // the earlier file is untouched
     }
 
-    void notOpened_data()
-    {
+    void notOpened_data() {
         QTest::addColumn<QString>("url");
         QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort());
         QTest::newRow("no such host") << QStringLiteral("http://host.invalid/x");
@@ -186,8 +173,7 @@ private slots:
         QTest::newRow("redirect loop") << QStringLiteral("/redirect-loop");
         QTest::newRow("empty") << QString();
     }
-    void notOpened()
-    {
+    void notOpened() {
         QFETCH(QString, url);
         if (url.startsWith('/'))
             url = server->url(url);
@@ -196,8 +182,7 @@ private slots:
         QVERIFY(!QFile::exists(target()));
     }
 
-    void earlyEnds_data()
-    {
+    void earlyEnds_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("deletePartial");
         QTest::newRow("shorter than announced, kept") << "/short/30000?announce=90000" << false;
@@ -205,8 +190,7 @@ private slots:
         QTest::newRow("connection reset") << "/reset/30000" << false;
         QTest::newRow("stalled after headers") << "/stall/30000?seconds=5" << false;
     }
-    void earlyEnds()
-    {
+    void earlyEnds() {
         QFETCH(QString, path);
         QFETCH(bool, deletePartial);
         RecordingObserver observer;
@@ -216,25 +200,23 @@ private slots:
         QCOMPARE(QFile::exists(target()), !deletePartial);
     }
 
-    void stalledBeforeHeaders()
-    {
+    void stalledBeforeHeaders() {
         RecordingObserver observer;
         QElapsedTimer clock;
         clock.start();
-        const DownloadResult result = DownloadFile(server->url("/stall-headers?seconds=30"), target(), observer);
+        const DownloadResult result =
+            DownloadFile(server->url("/stall-headers?seconds=30"), target(), observer);
         QVERIFY(!result.succeeded());
         QVERIFY(!QFile::exists(target()));
         QVERIFY(clock.elapsed() < 20000); // ended by the inactivity limit, long before the server would
     }
 
-    void stopDuringTransfer_data()
-    {
+    void stopDuringTransfer_data() {
         QTest::addColumn<bool>("deletePartial");
         QTest::newRow("kept") << false;
         QTest::newRow("deleted") << true;
     }
-    void stopDuringTransfer()
-    {
+    void stopDuringTransfer() {
         QFETCH(bool, deletePartial);
         RecordingObserver observer;
         observer.stopAfterReads = 3;
@@ -247,8 +229,7 @@ private slots:
             QCOMPARE(readFile(target()), TestServer::patternBytes(observer.counts.last()));
     }
 
-    void stopRaisedBeforeTheDownload()
-    {
+    void stopRaisedBeforeTheDownload() {
         // Stop pressed while the page was fetched: exactly one chunk is read and written.
         RecordingObserver observer;
         observer.stop = true;
@@ -259,8 +240,7 @@ private slots:
         QCOMPARE(readFile(target()).size(), int(observer.counts.first()));
     }
 
-    void stopBeforeTheFinalEmptyRead()
-    {
+    void stopBeforeTheFinalEmptyRead() {
         // The whole body is in, yet a Stop before the final read still counts as a stop.
         RecordingObserver observer;
         observer.stopAfterReads = 3; // 4100 bytes arrive in two full reads and one of 0
@@ -270,8 +250,7 @@ private slots:
         QVERIFY(!QFile::exists(target()));
     }
 
-    void stopUnblocksAStalledServer()
-    {
+    void stopUnblocksAStalledServer() {
         RecordingObserver observer;
         QTimer::singleShot(300, [&] { observer.stop = true; });
         QElapsedTimer clock;
@@ -281,16 +260,14 @@ private slots:
         QVERIFY(clock.elapsed() < 20000); // long before the server would have gone on
     }
 
-    void unwritableTargetRaises()
-    {
+    void unwritableTargetRaises() {
         RecordingObserver observer;
         const QString missing = folder.filePath(QStringLiteral("no/such/folder/video.flv"));
         QVERIFY_THROWS_EXCEPTION(AppError, DownloadFile(server->url("/bytes/10"), missing, observer));
         QVERIFY(!QFile::exists(missing));
     }
 
-    void hugeLengthLeavesTheBarAlone()
-    {
+    void hugeLengthLeavesTheBarAlone() {
         RecordingObserver observer;
         const DownloadResult result = DownloadFile(server->url("/huge-length/5000"), target(), observer);
         QCOMPARE(observer.announced, qint64(3) * 1024 * 1024 * 1024);

@@ -1,13 +1,13 @@
 // Draws the program's pictures (banner, share button, window icon) into data/images/.
-// Build and run by hand when the artwork changes:  cmake --build build --target make_artwork && build/tools/make_artwork data/images
+// Build and run by hand when the artwork changes:  cmake --build build --target make_artwork &&
+// build/tools/make_artwork data/images
 #include <QGuiApplication>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QImage>
 
-static void drawHarbourMark(QPainter &p, const QRectF &box)
-{
+static void drawHarbourMark(QPainter &p, const QRectF &box) {
     // A play triangle riding on two waves: a clip arriving in harbour.
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -38,8 +38,7 @@ static void drawHarbourMark(QPainter &p, const QRectF &box)
     p.restore();
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
 

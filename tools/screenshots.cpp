@@ -6,27 +6,24 @@
 #include "platform/AppDir.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
-static void settle()
-{
+static void settle() {
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
 }
 
-static void save(QWidget *window, const QString &path)
-{
+static void save(QWidget *window, const QString &path) {
     settle();
     window->grab().save(path);
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plexwing Clipharbor"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -52,7 +49,9 @@ int main(int argc, char **argv)
     const struct {
         QWidget *page;
         const char *name;
-    } pages[] = {{form.TabSheet1, "download"}, {form.TabSheet2, "settings"}, {form.TabSheet4, "language"},
+    } pages[] = {{form.TabSheet1, "download"},
+                 {form.TabSheet2, "settings"},
+                 {form.TabSheet4, "language"},
                  {form.TabSheet3, "converter"}};
     for (const auto &page : pages) {
         form.PageControl1->setCurrentWidget(page.page);

@@ -3,7 +3,7 @@
 // They live together so that a site that moves is mended in one place.
 
 // The video sites.
-#define CH_WATCH_PAGE_HOST "www.youtube.com"      // must contain "youtube." (the Download command's test)
+#define CH_WATCH_PAGE_HOST "www.youtube.com" // must contain "youtube." (the Download command's test)
 #define CH_SHORT_LINK_HOST "youtu.be"
 #define CH_VIMEO_PLAYER_HOST "player.vimeo.com"
 #define CH_BLIP_FEED_HOST "blip.tv"
@@ -18,13 +18,33 @@
 
 #include <QString>
 
-inline QString WatchPageHost() { return QStringLiteral(CH_WATCH_PAGE_HOST); }
-inline QString ShortLinkHost() { return QStringLiteral(CH_SHORT_LINK_HOST); }
-inline QString VimeoPlayerHost() { return QStringLiteral(CH_VIMEO_PLAYER_HOST); }
-inline QString BlipFeedHost() { return QStringLiteral(CH_BLIP_FEED_HOST); }
-inline QString HomePageAddress() { return QStringLiteral(CH_HOME_PAGE_ADDRESS); }
-inline QString HomePageHost() { return QStringLiteral(CH_HOME_PAGE_HOST); }
-inline QString SocialPageAddress() { return QStringLiteral(CH_SOCIAL_PAGE_ADDRESS); }
-inline QString ProductPageAddress() { return QStringLiteral(CH_PRODUCT_PAGE_ADDRESS); }
-inline QString FacebookShareHost() { return QStringLiteral(CH_FACEBOOK_SHARE_HOST); }
-inline QString ExampleVideoAddress() { return QStringLiteral(CH_EXAMPLE_VIDEO_ADDRESS); }
+inline QString WatchPageHost() {
+    return QStringLiteral(CH_WATCH_PAGE_HOST);
+}
+inline QString ShortLinkHost() {
+    return QStringLiteral(CH_SHORT_LINK_HOST);
+}
+inline QString VimeoPlayerHost() {
+    return QStringLiteral(CH_VIMEO_PLAYER_HOST);
+}
+inline QString BlipFeedHost() {
+    return QStringLiteral(CH_BLIP_FEED_HOST);
+}
+inline QString HomePageAddress() {
+    return QStringLiteral(CH_HOME_PAGE_ADDRESS);
+}
+inline QString HomePageHost() {
+    return QStringLiteral(CH_HOME_PAGE_HOST);
+}
+inline QString SocialPageAddress() {
+    return QStringLiteral(CH_SOCIAL_PAGE_ADDRESS);
+}
+inline QString ProductPageAddress() {
+    return QStringLiteral(CH_PRODUCT_PAGE_ADDRESS);
+}
+inline QString FacebookShareHost() {
+    return QStringLiteral(CH_FACEBOOK_SHARE_HOST);
+}
+inline QString ExampleVideoAddress() {
+    return QStringLiteral(CH_EXAMPLE_VIDEO_ADDRESS);
+}

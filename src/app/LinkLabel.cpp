@@ -9,11 +9,11 @@ namespace {
 
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QWidget *widget, std::function<void()> handler) : QObject(widget), m_handler(std::move(handler)) {}
+    ClickFilter(QWidget *widget, std::function<void()> handler)
+        : QObject(widget), m_handler(std::move(handler)) {}
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             guarded(m_handler)();
@@ -28,8 +28,7 @@ private:
 
 } // namespace
 
-void styleAsLink(QLabel *label, const QString &colour, bool bold)
-{
+void styleAsLink(QLabel *label, const QString &colour, bool bold) {
     QFont font = label->font();
     font.setUnderline(true);
     font.setBold(bold);
@@ -38,7 +37,6 @@ void styleAsLink(QLabel *label, const QString &colour, bool bold)
     label->setCursor(Qt::PointingHandCursor);
 }
 
-void onClick(QWidget *widget, std::function<void()> handler)
-{
+void onClick(QWidget *widget, std::function<void()> handler) {
     widget->installEventFilter(new ClickFilter(widget, std::move(handler)));
 }

@@ -23,8 +23,7 @@ class RtfParser {
 public:
     RtfParser(const QByteArray &rtf, QTextDocument *document) : m_rtf(rtf), m_cursor(document) {}
 
-    bool parse()
-    {
+    bool parse() {
         if (!m_rtf.trimmed().startsWith("{\\rtf"))
             return false;
         m_groups.push_back(GroupState());
@@ -57,8 +56,7 @@ public:
 private:
     GroupState &state() { return m_groups.back(); }
 
-    void textByte(char c)
-    {
+    void textByte(char c) {
         if (m_skipFallback > 0) {
             --m_skipFallback;
             return;
@@ -67,16 +65,14 @@ private:
             m_pendingBytes.append(c);
     }
 
-    void appendText(const QString &text)
-    {
+    void appendText(const QString &text) {
         if (state().skip || text.isEmpty())
             return;
         flushBytes();
         m_pendingText += text;
     }
 
-    void flushBytes()
-    {
+    void flushBytes() {
         if (!m_pendingBytes.isEmpty()) {
             m_pendingText += decodeWindows1252(m_pendingBytes);
             m_pendingBytes.clear();
@@ -84,8 +80,7 @@ private:
     }
 
     // Writes what was collected with the formatting in force; called before the formatting changes.
-    void flush()
-    {
+    void flush() {
         flushBytes();
         if (m_pendingText.isEmpty())
             return;
@@ -98,8 +93,7 @@ private:
         m_pendingText.clear();
     }
 
-    void controlWord()
-    {
+    void controlWord() {
         if (m_pos >= m_rtf.size())
             return;
         const char first = m_rtf.at(m_pos);
@@ -131,8 +125,7 @@ private:
         apply(word, hasParameter, static_cast<int>(parameter));
     }
 
-    void controlSymbol(char symbol)
-    {
+    void controlSymbol(char symbol) {
         switch (symbol) {
         case '\'': {
             const QByteArray hex = m_rtf.mid(m_pos, 2);
@@ -167,16 +160,14 @@ private:
         }
     }
 
-    void consumeOrAppend(const QString &text)
-    {
+    void consumeOrAppend(const QString &text) {
         if (m_skipFallback > 0)
             --m_skipFallback;
         else
             appendText(text);
     }
 
-    void paragraph()
-    {
+    void paragraph() {
         if (state().skip)
             return;
         flush();
@@ -186,14 +177,45 @@ private:
         m_cursor.insertBlock();
     }
 
-    void apply(const QByteArray &word, bool hasParameter, int parameter)
-    {
-        static const QSet<QByteArray> destinations = {
-            "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr",
-            "headerf", "footerl", "footerr", "footerf", "listtable", "listoverridetable", "rsidtbl", "generator",
-            "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "object", "fldinst",
-            "filetbl", "revtbl", "pgdsctbl", "author", "operator", "title", "subject", "keywords", "comment",
-            "doccomm", "bkmkstart", "bkmkend", "nonshppict", "field_unused"};
+    void apply(const QByteArray &word, bool hasParameter, int parameter) {
+        static const QSet<QByteArray> destinations = {"fonttbl",
+                                                      "colortbl",
+                                                      "stylesheet",
+                                                      "info",
+                                                      "pict",
+                                                      "header",
+                                                      "footer",
+                                                      "headerl",
+                                                      "headerr",
+                                                      "headerf",
+                                                      "footerl",
+                                                      "footerr",
+                                                      "footerf",
+                                                      "listtable",
+                                                      "listoverridetable",
+                                                      "rsidtbl",
+                                                      "generator",
+                                                      "themedata",
+                                                      "colorschememapping",
+                                                      "latentstyles",
+                                                      "datastore",
+                                                      "xmlnstbl",
+                                                      "object",
+                                                      "fldinst",
+                                                      "filetbl",
+                                                      "revtbl",
+                                                      "pgdsctbl",
+                                                      "author",
+                                                      "operator",
+                                                      "title",
+                                                      "subject",
+                                                      "keywords",
+                                                      "comment",
+                                                      "doccomm",
+                                                      "bkmkstart",
+                                                      "bkmkend",
+                                                      "nonshppict",
+                                                      "field_unused"};
         const bool on = !hasParameter || parameter != 0;
         if (destinations.contains(word)) {
             if (m_groupStart) {
@@ -273,7 +295,6 @@ private:
 
 } // namespace
 
-bool ReadRtf(const QByteArray &rtf, QTextDocument *document)
-{
+bool ReadRtf(const QByteArray &rtf, QTextDocument *document) {
     return RtfParser(rtf, document).parse();
 }

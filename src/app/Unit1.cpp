@@ -25,23 +25,21 @@ bool StopRequested = false;
 namespace {
 
 template <typename Widget>
-Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
+Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height) {
     auto *widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(left, top, width, height);
     return widget;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 300)
-{
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top,
+                  int width = 300) {
     auto *label = make<QLabel>(parent, name, left, top, width, 16);
     label->setText(text);
     return label;
 }
 
-QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const QString &colour, bool bold)
-{
+QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const QString &colour, bool bold) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     styleAsLink(label, colour, bold);
@@ -49,16 +47,14 @@ QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const Q
     return label;
 }
 
-QStringList presetNames()
-{
+QStringList presetNames() {
     QStringList names;
     for (const ConversionPreset &preset : PresetTable())
         names << preset.DisplayName;
     return names;
 }
 
-QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text, int left, int top)
-{
+QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text, int left, int top) {
     auto *combo = make<QComboBox>(parent, name, left, top, 320, 24);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -72,11 +68,11 @@ QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
-{
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(565, 444);
@@ -111,8 +107,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::buildDownloadPage()
-{
+void TForm1::buildDownloadPage() {
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("  Download  "));
@@ -156,8 +151,7 @@ void TForm1::buildDownloadPage()
     stProgressInfo->hide();
 }
 
-void TForm1::buildSettingsPage()
-{
+void TForm1::buildSettingsPage() {
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("  Settings  "));
@@ -170,8 +164,7 @@ void TForm1::buildSettingsPage()
     CheckBox4->setText(QStringLiteral("Do not show successfull messages"));
 }
 
-void TForm1::buildLanguagePage()
-{
+void TForm1::buildLanguagePage() {
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(TabSheet4, QStringLiteral("  Language  "));
@@ -181,8 +174,7 @@ void TForm1::buildLanguagePage()
     cbLang->setEditText(QStringLiteral("English"));
 }
 
-void TForm1::buildConverterPage()
-{
+void TForm1::buildConverterPage() {
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     PageControl1->addTab(TabSheet3, QStringLiteral("  Converter  "));
@@ -206,8 +198,7 @@ void TForm1::buildConverterPage()
     Label12->hide();
 }
 
-void TForm1::buildMenu()
-{
+void TForm1::buildMenu() {
     Menu1 = menuBar()->addMenu(QStringLiteral("Menu"));
     Menu1->setObjectName(QStringLiteral("Menu1"));
     Changelog1 = Menu1->addAction(QStringLiteral("Changelog"));
@@ -222,8 +213,7 @@ void TForm1::buildMenu()
     About1->setObjectName(QStringLiteral("About1"));
 }
 
-void TForm1::connectHandlers()
-{
+void TForm1::connectHandlers() {
     auto on = [this](auto *sender, auto signal, void (TForm1::*handler)()) {
         connect(sender, signal, this, guarded([this, handler](auto &&...) { (this->*handler)(); }));
     };
@@ -252,8 +242,7 @@ void TForm1::connectHandlers()
     onClick(Image2, [this] { Image2Click(); });
 }
 
-void TForm1::FormCreate()
-{
+void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Plexwing Clipharbor v1.4.0.0"));
     restoreStoredFolder();
     if (Edit2->text().isEmpty())
@@ -266,13 +255,11 @@ void TForm1::FormCreate()
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
-QString TForm1::SetLanguageVar(const QString &sKeyName, const QString &sDefault) const
-{
+QString TForm1::SetLanguageVar(const QString &sKeyName, const QString &sDefault) const {
     return LanguageText(sKeyName, sDefault);
 }
 
-void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text)
-{
+void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text) {
     if (label->parentWidget() != bar) {
         const bool visible = label->isVisible();
         label->setParent(bar);
@@ -284,8 +271,7 @@ void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text)
     label->adjustSize();
 }
 
-void TForm1::btnBrowseClick()
-{
+void TForm1::btnBrowseClick() {
     QString folder;
     if (UiSeam::current().selectFolder(&folder, QStringLiteral("Select a folder"))) {
         folder = QDir::toNativeSeparators(folder);
@@ -297,15 +283,13 @@ void TForm1::btnBrowseClick()
     QDir().mkpath(Edit2->text());
 }
 
-void TForm1::btnOpenClick()
-{
+void TForm1::btnOpenClick() {
     const QString folder = Edit2->text();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         UiSeam::current().openUrl(QUrl::fromLocalFile(folder));
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
-{
+void TForm1::closeEvent(QCloseEvent *event) {
     if (m_busyDepth > 0) {
         // A command is running inside this event: end it first; it closes the window when it has unwound.
         m_closePending = true;
@@ -317,8 +301,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::finishBusy()
-{
+void TForm1::finishBusy() {
     if (--m_busyDepth == 0 && m_closePending) {
         m_closePending = false;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

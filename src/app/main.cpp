@@ -1,13 +1,12 @@
 #include "Unit1.h"
+#include "platform/HandlerGuard.h"
 #include "uFrmAbout.h"
 #include "uFrmEULA.h"
-#include "platform/HandlerGuard.h"
 
 #include <QApplication>
 #include <QScreen>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plexwing Clipharbor"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));

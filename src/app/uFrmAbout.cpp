@@ -8,69 +8,71 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-static std::unique_ptr<TFrmAbout> &aboutInstance()
-{
+static std::unique_ptr<TFrmAbout> &aboutInstance() {
     static std::unique_ptr<TFrmAbout> dialog;
     return dialog;
 }
 
-void TFrmAbout::createInstance()
-{
+void TFrmAbout::createInstance() {
     if (!aboutInstance())
         aboutInstance() = std::make_unique<TFrmAbout>();
 }
 
-void TFrmAbout::destroyInstance()
-{
+void TFrmAbout::destroyInstance() {
     aboutInstance().reset();
 }
 
-TFrmAbout &TFrmAbout::instance()
-{
+TFrmAbout &TFrmAbout::instance() {
     createInstance();
     return *aboutInstance();
 }
 
-QString AboutCreditsText()
-{
+QString AboutCreditsText() {
     return QStringLiteral(
-        "This software uses a compiled build of FFmpeg (<https://ffmpeg.org/>), licensed under the GNU Lesser "
+        "This software uses a compiled build of FFmpeg (<https://ffmpeg.org/>), licensed under the GNU "
+        "Lesser "
         "General Public License version 2.1 (<https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html>). Its "
         "source code can be downloaded from <https://ffmpeg.org/download.html>.\n"
         "\n"
-        "FFmpeg uses the LAME mp3 library (<https://lame.sourceforge.io/>), also licensed under the GNU Lesser "
+        "FFmpeg uses the LAME mp3 library (<https://lame.sourceforge.io/>), also licensed under the GNU "
+        "Lesser "
         "General Public License version 2.1 (<https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html>).\n"
         "\n"
         "It uses opencore-amr (<https://sourceforge.net/projects/opencore-amr/>), vo-aacenc "
         "(<https://sourceforge.net/projects/opencore-amr/files/vo-aacenc/>) and vo-amrwbenc "
-        "(<https://sourceforge.net/projects/opencore-amr/files/vo-amrwbenc/>), licensed under the Apache License "
+        "(<https://sourceforge.net/projects/opencore-amr/files/vo-amrwbenc/>), licensed under the Apache "
+        "License "
         "version 2.0 (<https://www.apache.org/licenses/LICENSE-2.0>).\n"
         "\n"
         "It also uses Xvid (<https://www.xvid.com/>), zlib (<https://zlib.net/>), x264 "
         "(<https://www.videolan.org/developers/x264.html>), XAVS (<https://xavs.sourceforge.net/>), libvpx "
-        "(<https://www.webmproject.org/>), Vorbis (<https://xiph.org/vorbis/>), Theora (<https://theora.org/>), "
-        "Speex (<https://www.speex.org/>), Schroedinger (<https://sourceforge.net/projects/schrodinger/>), RTMP "
+        "(<https://www.webmproject.org/>), Vorbis (<https://xiph.org/vorbis/>), Theora "
+        "(<https://theora.org/>), "
+        "Speex (<https://www.speex.org/>), Schroedinger (<https://sourceforge.net/projects/schrodinger/>), "
+        "RTMP "
         "(<https://rtmpdump.mplayerhq.hu/>), OpenJPEG (<https://www.openjpeg.org/>), GSM "
-        "(<https://www.quut.com/gsm/>), FreeType (<https://freetype.org/>), Frei0r (<https://frei0r.dyne.org/>) "
+        "(<https://www.quut.com/gsm/>), FreeType (<https://freetype.org/>), Frei0r "
+        "(<https://frei0r.dyne.org/>) "
         "and bzip2 (<https://sourceware.org/bzip2/>).");
 }
 
-static QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
+static QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top,
+                           int width) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(left, top, width, 16);
     return label;
 }
 
-TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)
-{
+TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(416, 416);
     Label1 = placedLabel(this, "Label1", QStringLiteral("Plexwing Clipharbor v1.4"), 16, 16, 380);
-    Label2 = placedLabel(this, "Label2", QStringLiteral("Copyright \u00A9 2011-2026 Plexwing. Freeware."), 16, 35, 380);
+    Label2 = placedLabel(this, "Label2", QStringLiteral("Copyright \u00A9 2011-2026 Plexwing. Freeware."), 16,
+                         35, 380);
     Label3 = placedLabel(this, "Label3", HomePageAddress(), 16, 54, 380);
     styleAsLink(Label3, QStringLiteral("navy"), false);
     onClick(Label3, [this] { Label3Click(); });
@@ -87,7 +89,6 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)
     Memo1->setPlainText(AboutCreditsText());
 }
 
-void TFrmAbout::Label3Click()
-{
+void TFrmAbout::Label3Click() {
     UiSeam::current().openUrl(QUrl(HomePageAddress()));
 }

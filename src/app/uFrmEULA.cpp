@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent)
-{
+TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmEULA"));
     setWindowTitle(QStringLiteral("EULA"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(597, 322);
 
     RichEdit1 = new QTextEdit(this);
@@ -51,8 +51,7 @@ TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
-void TFrmEULA::FormCreate()
-{
+void TFrmEULA::FormCreate() {
     // A missing or broken file leaves the box empty; the buttons work all the same.
     QFile file(GetAppDir() + QStringLiteral("Eula.rtf"));
     if (!file.open(QIODevice::ReadOnly))
@@ -62,24 +61,20 @@ void TFrmEULA::FormCreate()
     RichEdit1->moveCursor(QTextCursor::Start);
 }
 
-void TFrmEULA::Button1Click()
-{
+void TFrmEULA::Button1Click() {
     RegWriteBool(QStringLiteral("EulaAccepted"), true);
     done(OK);
 }
 
-void TFrmEULA::Button2Click()
-{
+void TFrmEULA::Button2Click() {
     done(Abort);
 }
 
-void TFrmEULA::Label1Click()
-{
+void TFrmEULA::Label1Click() {
     UiSeam::current().openUrl(QUrl(HomePageAddress()));
 }
 
-void TFrmEULA::keyPressEvent(QKeyEvent *event)
-{
+void TFrmEULA::keyPressEvent(QKeyEvent *event) {
     // Neither button is the default or the cancel button: Escape and Enter do not end the dialog.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
@@ -88,8 +83,7 @@ void TFrmEULA::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TFrmEULA::Execute()
-{
+bool TFrmEULA::Execute() {
     if (RegReadBool(QStringLiteral("EulaAccepted")))
         return true;
     TFrmEULA dialog;

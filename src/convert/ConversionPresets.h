@@ -17,7 +17,8 @@ const std::vector<ConversionPreset> &PresetTable();
 const ConversionPreset *FindPreset(const QString &name);
 
 // -i "input" options "outputBase+extension", and the same as an argument list.
-EncoderArguments PresetArguments(const ConversionPreset &preset, const QString &inputPath, const QString &outputBase);
+EncoderArguments PresetArguments(const ConversionPreset &preset, const QString &inputPath,
+                                 const QString &outputBase);
 
 // -i "input" followed by the user's own arguments, split as a command line would be (quotes group,
 // nothing is interpreted by a shell).

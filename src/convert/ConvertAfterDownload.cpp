@@ -5,8 +5,7 @@
 
 #include <QFileInfo>
 
-QString ConversionOutputBase(const QString &inputPath, const QString &outputBase, const QString &extension)
-{
+QString ConversionOutputBase(const QString &inputPath, const QString &outputBase, const QString &extension) {
     const QString output = QFileInfo(outputBase + extension).absoluteFilePath();
     if (output == QFileInfo(inputPath).absoluteFilePath())
         return outputBase + QStringLiteral(" (converted)");
@@ -14,8 +13,7 @@ QString ConversionOutputBase(const QString &inputPath, const QString &outputBase
 }
 
 EncoderOutcome ConvertAfterDownload(TForm1 &form, const QString &listText, const QString &targetPath,
-                                    const QString &folderText, const QString &titleName)
-{
+                                    const QString &folderText, const QString &titleName) {
     const ConversionPreset *preset = FindPreset(listText);
     if (!preset) {
         EncoderOutcome nothingToDo;
@@ -23,6 +21,7 @@ EncoderOutcome ConvertAfterDownload(TForm1 &form, const QString &listText, const
         nothingToDo.exitCode = 0;
         return nothingToDo;
     }
-    const QString outputBase = ConversionOutputBase(targetPath, folderText + titleName, preset->OutputExtension);
+    const QString outputBase =
+        ConversionOutputBase(targetPath, folderText + titleName, preset->OutputExtension);
     return form.RunEncoder(PresetArguments(*preset, targetPath, outputBase), 1);
 }

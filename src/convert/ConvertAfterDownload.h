@@ -12,5 +12,6 @@ class TForm1;
 EncoderOutcome ConvertAfterDownload(TForm1 &form, const QString &listText, const QString &targetPath,
                                     const QString &folderText, const QString &titleName);
 
-// The output base for a conversion of `inputPath` to `extension`, moved aside when it would overwrite the input.
+// The output base for a conversion of `inputPath` to `extension`, moved aside when it would overwrite the
+// input.
 QString ConversionOutputBase(const QString &inputPath, const QString &outputBase, const QString &extension);

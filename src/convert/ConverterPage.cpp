@@ -10,22 +10,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void TForm1::Button1Click()
-{
+void TForm1::Button1Click() {
     QString file;
     if (UiSeam::current().selectOpenFile(&file))
         Edit3->setText(file);
 }
 
-void TForm1::ComboBox1Change()
-{
+void TForm1::ComboBox1Change() {
     Edit4->setVisible(ComboBox1->currentText() == Text(TEXT_CUSTOM));
 }
 
 // What the list's text chooses: presets 1 to 12, then the custom entry, then presets 13 to 17.
 static bool chooseArguments(const QString &choice, const QString &input, const QString &customText,
-                            EncoderArguments *arguments)
-{
+                            EncoderArguments *arguments) {
     const auto &table = PresetTable();
     for (size_t i = 0; i < table.size(); ++i) {
         if (i == 12 && choice == Text(TEXT_CUSTOM)) {
@@ -40,8 +37,7 @@ static bool chooseArguments(const QString &choice, const QString &input, const Q
     return false;
 }
 
-void TForm1::Button2Click()
-{
+void TForm1::Button2Click() {
     const QString input = trimControl(Edit3->text());
     if (!QFileInfo(input).isFile()) {
         UiSeam::current().showMessage(MessageKind::Warning, Text(TEXT_FILE_NOT_FOUND));

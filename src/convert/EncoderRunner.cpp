@@ -12,14 +12,12 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
-static QSet<QProcess *> &runningEncoders()
-{
+static QSet<QProcess *> &runningEncoders() {
     static QSet<QProcess *> running;
     return running;
 }
 
-QString EncoderProgram()
-{
+QString EncoderProgram() {
 #ifdef Q_OS_WIN
     const QString name = QStringLiteral("ffmpeg.exe");
 #else
@@ -31,19 +29,16 @@ QString EncoderProgram()
     return QStandardPaths::findExecutable(name);
 }
 
-QString EncoderFolder()
-{
+QString EncoderFolder() {
     const QString folder = GetAppDir() + QStringLiteral("ffmpeg") + QDir::separator();
     return QFileInfo(folder).isDir() ? folder : GetAppDir();
 }
 
-QString EncoderSizeValue(const QString &chunk)
-{
+QString EncoderSizeValue(const QString &chunk) {
     return trimControl(RegexMatch(chunk, QStringLiteral("size=\\s(.+?)\\stime="), 1));
 }
 
-void AbortRunningEncoders()
-{
+void AbortRunningEncoders() {
     for (QProcess *process : runningEncoders())
         process->kill();
 }
@@ -53,8 +48,7 @@ namespace {
 // Remembers the last non-empty line of the output; the encoder puts its reason for failing there.
 class LastLine {
 public:
-    void add(const QString &text)
-    {
+    void add(const QString &text) {
         for (const QChar c : text) {
             if (c == u'\r' || c == u'\n') {
                 keep();
@@ -63,15 +57,13 @@ public:
             }
         }
     }
-    QString take()
-    {
+    QString take() {
         keep();
         return m_last;
     }
 
 private:
-    void keep()
-    {
+    void keep() {
         const QString line = trimControl(m_pending);
         if (!line.isEmpty())
             m_last = line;
@@ -84,8 +76,7 @@ private:
 } // namespace
 
 EncoderOutcome RunCaptured(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                           const std::function<void(const QString &chunk)> &onChunk)
-{
+                           const std::function<void(const QString &chunk)> &onChunk) {
     EncoderOutcome outcome;
     if (program.isEmpty()) {
         outcome.lastLine = QStringLiteral("ffmpeg was not found");

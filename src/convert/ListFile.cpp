@@ -7,8 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-static QString decodeListText(const QByteArray &bytes)
-{
+static QString decodeListText(const QByteArray &bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (bytes.startsWith("\xFF\xFE"))
@@ -18,13 +17,11 @@ static QString decodeListText(const QByteArray &bytes)
     return decodeEightBit(bytes);
 }
 
-QStringList ParseListFile(const QByteArray &bytes)
-{
+QStringList ParseListFile(const QByteArray &bytes) {
     return splitTextLines(decodeListText(bytes));
 }
 
-QStringList LoadListFile(const QString &path)
-{
+QStringList LoadListFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));

@@ -7,15 +7,13 @@
 #include <QLineEdit>
 
 // Fills a sorted list: the entries of the list file plus one extra entry, in alphabetical order.
-static void fillSorted(QComboBox *list, QStringList entries, const QString &extra)
-{
+static void fillSorted(QComboBox *list, QStringList entries, const QString &extra) {
     entries << extra;
     entries.sort(Qt::CaseInsensitive);
     list->addItems(entries);
 }
 
-void TForm1::FillPresetLists()
-{
+void TForm1::FillPresetLists() {
     const QString listFile = GetAppDir() + QStringLiteral("ConverterOptions.db");
     const QString editText = cbConvert->currentText();
     cbConvert->clear();

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-void TForm1::SetLanguage()
-{
+void TForm1::SetLanguage() {
     auto tab = [this](QWidget *page, const char *key, const char *fallback) {
         const QString text = SetLanguageVar(QString::fromLatin1(key), QString::fromLatin1(fallback));
-        PageControl1->setTabText(PageControl1->indexOf(page), QStringLiteral("  ") + text + QStringLiteral("  "));
+        PageControl1->setTabText(PageControl1->indexOf(page),
+                                 QStringLiteral("  ") + text + QStringLiteral("  "));
     };
     auto text = [this](const char *key, const char *fallback) {
         return SetLanguageVar(QString::fromLatin1(key), QString::fromLatin1(fallback));

@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 
-QString FileBaseName(const QString &name)
-{
+QString FileBaseName(const QString &name) {
     qsizetype cut = -1;
     for (qsizetype i = name.size() - 1; i >= 0; --i) {
         const QChar c = name.at(i);
@@ -20,8 +19,7 @@ QString FileBaseName(const QString &name)
     return base;
 }
 
-QStringList LanguageNames(const QString &folder)
-{
+QStringList LanguageNames(const QString &folder) {
     QStringList names;
     if (!QFileInfo(folder).isDir())
         return names;
@@ -30,4 +28,3 @@ QStringList LanguageNames(const QString &folder)
         names << FileBaseName(files.next());
     return names;
 }
-

@@ -6,8 +6,7 @@
 
 QString LangFile;
 
-QString LanguageText(const QString &key, const QString &fallback)
-{
+QString LanguageText(const QString &key, const QString &fallback) {
     if (LangFile.isEmpty() || !QFileInfo(LangFile).isFile())
         return fallback;
     return ReadProfileString(LangFile, QStringLiteral("Language"), key, fallback);

@@ -16,7 +16,6 @@
 #include "LanguageText.h"
 
 // Looks up one of the texts above: Text(TEXT_URL_EMPTY).
-inline QString Text(const char *key, const char *fallback)
-{
+inline QString Text(const char *key, const char *fallback) {
     return LanguageText(QString::fromLatin1(key), QString::fromUtf8(fallback));
 }

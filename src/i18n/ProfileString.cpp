@@ -13,8 +13,7 @@ namespace {
 constexpr qint64 MaxProfileBytes = 4 << 20;
 constexpr qsizetype MaxValueLength = 2047;
 
-QString decodeProfile(const QByteArray &bytes)
-{
+QString decodeProfile(const QByteArray &bytes) {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -22,8 +21,7 @@ QString decodeProfile(const QByteArray &bytes)
     return decodeEightBit(bytes);
 }
 
-QString trimBlanks(const QString &text)
-{
+QString trimBlanks(const QString &text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
@@ -34,16 +32,15 @@ QString trimBlanks(const QString &text)
     return text.mid(first, last - first);
 }
 
-QString unquoted(const QString &value)
-{
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+QString unquoted(const QString &value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
 
 // The section name of a header line "[name]"; nothing when the line is no header.
-std::optional<QString> sectionName(const QString &line)
-{
+std::optional<QString> sectionName(const QString &line) {
     const QString trimmed = trimBlanks(line);
     if (!trimmed.startsWith(u'['))
         return std::nullopt;
@@ -53,8 +50,8 @@ std::optional<QString> sectionName(const QString &line)
 
 } // namespace
 
-QString ProfileString(const QByteArray &fileBytes, const QString &section, const QString &key, const QString &fallback)
-{
+QString ProfileString(const QByteArray &fileBytes, const QString &section, const QString &key,
+                      const QString &fallback) {
     bool inSection = false;
     for (const QString &line : splitTextLines(decodeProfile(fileBytes))) {
         if (const auto header = sectionName(line)) {
@@ -76,8 +73,8 @@ QString ProfileString(const QByteArray &fileBytes, const QString &section, const
     return result;
 }
 
-QString ReadProfileString(const QString &path, const QString &section, const QString &key, const QString &fallback)
-{
+QString ReadProfileString(const QString &path, const QString &section, const QString &key,
+                          const QString &fallback) {
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))

@@ -11,4 +11,5 @@ QString ProfileString(const QByteArray &fileBytes, const QString &section, const
                       const QString &fallback);
 
 // The same, reading the file at `path` anew; an unreadable file gives the fallback rule.
-QString ReadProfileString(const QString &path, const QString &section, const QString &key, const QString &fallback);
+QString ReadProfileString(const QString &path, const QString &section, const QString &key,
+                          const QString &fallback);

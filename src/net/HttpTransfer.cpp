@@ -12,8 +12,7 @@
 
 namespace {
 
-int &inactivityTimeout()
-{
+int &inactivityTimeout() {
     static int milliseconds = 30000;
     return milliseconds;
 }
@@ -24,8 +23,7 @@ const QByteArray UserAgent =
 // One Internet session and one request; both end with this object on every path.
 class Session {
 public:
-    explicit Session(const QString &url)
-    {
+    explicit Session(const QString &url) {
         QNetworkProxyFactory::setUseSystemConfiguration(true);
         QNetworkRequest request{QUrl(url)};
         request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
@@ -33,14 +31,14 @@ public:
         request.setRawHeader("Accept-Encoding", "identity");
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setTransferTimeout(inactivityTimeout());
         m_reply.reset(m_manager.get(request));
         // Bounded, so that a fast server cannot fill memory while the window is busy elsewhere.
         m_reply->setReadBufferSize(1 << 20);
     }
-    ~Session()
-    {
+    ~Session() {
         if (m_reply && !m_reply->isFinished())
             m_reply->abort();
     }
@@ -50,8 +48,7 @@ public:
     // Lets events through until bytes are waiting, the answer is complete, or a stop is requested
     // while waiting. A stop that was already pending does not cut the wait short: the transfer
     // still reads its first chunk, so a stalled server cannot keep Stop from working either.
-    void waitForData(const TransferObserver *observer)
-    {
+    void waitForData(const TransferObserver *observer) {
         const bool stopPending = observer && observer->stopRequested();
         auto stopNow = [&] { return observer && !stopPending && observer->stopRequested(); };
         while (m_reply->bytesAvailable() == 0 && !m_reply->isFinished() && !stopNow() && !headersAwaited())
@@ -59,16 +56,14 @@ public:
     }
 
     // Lets events through until the final answer's status line is in (redirects are followed).
-    void waitForHeaders(const TransferObserver &observer)
-    {
+    void waitForHeaders(const TransferObserver &observer) {
         m_awaitingHeaders = true;
         waitForData(&observer);
         m_awaitingHeaders = false;
     }
 
 private:
-    bool headersAwaited() const
-    {
+    bool headersAwaited() const {
         if (!m_awaitingHeaders)
             return false;
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -80,8 +75,7 @@ private:
     std::unique_ptr<QNetworkReply> m_reply;
 };
 
-bool isEarlyEnd(const QNetworkReply &reply, int64_t received)
-{
+bool isEarlyEnd(const QNetworkReply &reply, int64_t received) {
     if (reply.error() != QNetworkReply::NoError)
         return true;
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
@@ -90,13 +84,11 @@ bool isEarlyEnd(const QNetworkReply &reply, int64_t received)
 
 } // namespace
 
-void setInactivityTimeout(int milliseconds)
-{
+void setInactivityTimeout(int milliseconds) {
     inactivityTimeout() = milliseconds;
 }
 
-QByteArray FetchPage(const QString &url)
-{
+QByteArray FetchPage(const QString &url) {
     QByteArray page;
     if (url.isEmpty())
         return page;
@@ -115,8 +107,7 @@ QByteArray FetchPage(const QString &url)
     return page;
 }
 
-DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer)
-{
+DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer) {
     DownloadResult result;
     if (url.isEmpty() || fileName.isEmpty())
         return result;

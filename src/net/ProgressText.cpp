@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-QString FormatByteSize(int32_t n)
-{
+QString FormatByteSize(int32_t n) {
     double value = n;
     const char16_t *unit = u" bytes";
     if (n > 1073741824) {
@@ -21,20 +20,18 @@ QString FormatByteSize(int32_t n)
     return digits + QString::fromUtf16(unit);
 }
 
-int ProgressPercent(int maximum, int position)
-{
+int ProgressPercent(int maximum, int position) {
     const long double step = 100.0L / static_cast<long double>(maximum);
     return static_cast<int>(std::trunc(step * static_cast<long double>(position)));
 }
 
-QString ProgressText(int maximum, int position, int32_t done, int64_t total)
-{
+QString ProgressText(int maximum, int position, int32_t done, int64_t total) {
     if (maximum == 0 || position == 0)
         return QStringLiteral("0%");
     if (maximum == position)
         return QStringLiteral("100%");
     const QString totalText =
         total < 0 ? QStringLiteral("?") : FormatByteSize(static_cast<int32_t>(static_cast<uint32_t>(total)));
-    return QString::number(ProgressPercent(maximum, position)) + QStringLiteral("% [ ") + FormatByteSize(done) +
-           QStringLiteral(" / ") + totalText + QStringLiteral(" ]");
+    return QString::number(ProgressPercent(maximum, position)) + QStringLiteral("% [ ") +
+           FormatByteSize(done) + QStringLiteral(" / ") + totalText + QStringLiteral(" ]");
 }

@@ -3,14 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 
-static QString &appDirOverride()
-{
+static QString &appDirOverride() {
     static QString folder;
     return folder;
 }
 
-QString GetAppDir()
-{
+QString GetAppDir() {
     QString folder = appDirOverride();
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
@@ -20,7 +18,6 @@ QString GetAppDir()
     return folder;
 }
 
-void setAppDirForTesting(const QString &folder)
-{
+void setAppDirForTesting(const QString &folder) {
     appDirOverride() = folder;
 }

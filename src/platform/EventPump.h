@@ -6,15 +6,13 @@
 // pending events through between their reads.
 
 // Handles every pending event, then returns.
-inline void pumpEvents()
-{
+inline void pumpEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Sleeps until at least one event arrives (network data, process output, a click), handles the pending
 // events, then returns. Callers loop on it until what they wait for has happened.
-inline void waitForEvents()
-{
+inline void waitForEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
@@ -25,8 +23,7 @@ inline void waitForEvents()
 // cost more than the transfer. A click on Stop or a repaint still waits no longer than a few milliseconds.
 class ThrottledEventPump {
 public:
-    void pump()
-    {
+    void pump() {
         if (m_clock.isValid() && m_clock.elapsed() < IntervalMs)
             return;
         pumpEvents();

@@ -6,9 +6,7 @@
 
 // Wraps an event handler so that no error leaves it into Qt's event loop: an error is shown in the
 // error box (stop icon, application title) and the program carries on.
-template <typename Handler>
-auto guarded(Handler handler)
-{
+template <typename Handler> auto guarded(Handler handler) {
     return [handler = std::move(handler)](auto &&...args) {
         try {
             handler(std::forward<decltype(args)>(args)...);

@@ -1,7 +1,6 @@
 #include "TextLines.h"
 
-QStringList splitTextLines(const QString &input)
-{
+QStringList splitTextLines(const QString &input) {
     const qsizetype nul = input.indexOf(QChar(0));
     const QString text = nul < 0 ? input : input.left(nul);
     QStringList lines;

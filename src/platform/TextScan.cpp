@@ -1,7 +1,6 @@
 #include "TextScan.h"
 
-TextScan scanText(const QString &text)
-{
+TextScan scanText(const QString &text) {
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
     unsigned nul = 0;

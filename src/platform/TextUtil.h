@@ -3,8 +3,7 @@
 
 // Removes every leading and trailing character up to and including U+0020 (blanks and control
 // characters). QString::trimmed() differs: it keeps most control characters and drops Unicode spaces.
-inline QString trimControl(const QString &text)
-{
+inline QString trimControl(const QString &text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text.at(first).unicode() <= 0x20)
@@ -15,8 +14,7 @@ inline QString trimControl(const QString &text)
 }
 
 // Drops only trailing blanks and control characters.
-inline QString trimControlRight(const QString &text)
-{
+inline QString trimControlRight(const QString &text) {
     qsizetype last = text.size();
     while (last > 0 && text.at(last - 1).unicode() <= 0x20)
         --last;

@@ -5,47 +5,40 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-static UiSeam *&installedSeam()
-{
+static UiSeam *&installedSeam() {
     static UiSeam *seam = nullptr;
     return seam;
 }
 
-UiSeam &UiSeam::current()
-{
+UiSeam &UiSeam::current() {
     static UiSeam real;
     UiSeam *seam = installedSeam();
     return seam ? *seam : real;
 }
 
-void UiSeam::install(UiSeam *seam)
-{
+void UiSeam::install(UiSeam *seam) {
     installedSeam() = seam;
 }
 
-static void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
-{
+static void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.activateWindow();
     box.exec();
 }
 
-void UiSeam::showMessage(MessageKind kind, const QString &text)
-{
+void UiSeam::showMessage(MessageKind kind, const QString &text) {
     if (kind == MessageKind::Warning)
         showBox(QMessageBox::Warning, QStringLiteral("Warning"), text);
     else
         showBox(QMessageBox::Information, QStringLiteral("Info"), text);
 }
 
-void UiSeam::showError(const QString &text)
-{
+void UiSeam::showError(const QString &text) {
     showBox(QMessageBox::Critical, QApplication::applicationName(), text);
 }
 
-bool UiSeam::selectFolder(QString *path, const QString &title)
-{
+bool UiSeam::selectFolder(QString *path, const QString &title) {
     const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, QString());
     if (chosen.isEmpty())
         return false;
@@ -53,8 +46,7 @@ bool UiSeam::selectFolder(QString *path, const QString &title)
     return true;
 }
 
-bool UiSeam::selectOpenFile(QString *path)
-{
+bool UiSeam::selectOpenFile(QString *path) {
     const QString chosen = QFileDialog::getOpenFileName(nullptr);
     if (chosen.isEmpty())
         return false;
@@ -62,12 +54,10 @@ bool UiSeam::selectOpenFile(QString *path)
     return true;
 }
 
-void UiSeam::openUrl(const QUrl &url)
-{
+void UiSeam::openUrl(const QUrl &url) {
     QDesktopServices::openUrl(url);
 }
 
-void UiSeam::openTextFile(const QString &path)
-{
+void UiSeam::openTextFile(const QString &path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -2,8 +2,7 @@
 
 #include "RegexMatch.h"
 
-QString WithScheme(const QString &address)
-{
+QString WithScheme(const QString &address) {
     if (RegexFind(address, QStringLiteral("^https?\\:\\/\\/")))
         return address;
     return QStringLiteral("http://") + address;

@@ -6,8 +6,7 @@
 
 // The last line that holds ".mp4" decides: its text up to and including the quote before the
 // role marker, or nothing when that line has no marker. Without such a line, the whole feed.
-static QString mediaCandidate(const QString &feed)
-{
+static QString mediaCandidate(const QString &feed) {
     static const QString roleMarker = QStringLiteral("\" blip:role=");
     QString candidate = feed;
     for (const QString &line : splitTextLines(feed)) {
@@ -19,15 +18,15 @@ static QString mediaCandidate(const QString &feed)
     return candidate;
 }
 
-ResolvedMedia ResolveBlip(const QString &page, const PageFetcher &fetchFeed)
-{
+ResolvedMedia ResolveBlip(const QString &page, const PageFetcher &fetchFeed) {
     static const QString postIdPattern = QStringLiteral("data\\-posts\\-id=\\\"(.+?)\\\"");
     static const QString mediaPattern = QStringLiteral("\\<media\\:content\\surl=\\\"(.+?)\\.mp4");
     static const QString titlePattern =
         QStringLiteral("\\<meta\\sproperty=\\\"og\\:title\\\"\\scontent=\\\"(.+?)\\\"\\/\\>");
 
     const QString postId = trimControl(RegexMatch(page, postIdPattern, 1));
-    const QString feed = fetchFeed(QStringLiteral("http://") + BlipFeedHost() + QStringLiteral("/rss/flash/") + postId);
+    const QString feed =
+        fetchFeed(QStringLiteral("http://") + BlipFeedHost() + QStringLiteral("/rss/flash/") + postId);
     ResolvedMedia media;
     media.MediaUrl = RegexMatch(mediaCandidate(feed), mediaPattern, 1) + QStringLiteral(".mp4");
     media.Title = RegexMatch(page, titlePattern, 1);

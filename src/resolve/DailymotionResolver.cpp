@@ -3,8 +3,7 @@
 #include "SiteResolvers.h"
 #include "UrlDecode.h"
 
-ResolvedMedia ResolveDailymotion(const QString &page)
-{
+ResolvedMedia ResolveDailymotion(const QString &page) {
     static const QString sourcePattern = QStringLiteral("\\%22sdURL\\%22\\%3A\\%22http(.+?)\\%22\\%2C\\%22");
     ResolvedMedia media;
     media.MediaUrl = QStringLiteral("http") + UrlDecode(RegexMatch(page, sourcePattern, 1));

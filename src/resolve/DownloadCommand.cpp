@@ -17,13 +17,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-static QString fetchText(const QString &url)
-{
+static QString fetchText(const QString &url) {
     return QString::fromUtf8(FetchPage(url));
 }
 
-void TForm1::btnDownloadClick()
-{
+void TForm1::btnDownloadClick() {
     QString address = trimControl(Edit1->text());
     if (address.isEmpty()) {
         UiSeam::current().showMessage(MessageKind::Warning, Text(TEXT_URL_EMPTY));
@@ -47,8 +45,7 @@ void TForm1::btnDownloadClick()
     restoreDownloadControls();
 }
 
-void TForm1::runDownload(QString address)
-{
+void TForm1::runDownload(QString address) {
     address = RewriteShortLink(address);
     const QString page = fetchText(address);
     if (page.isEmpty()) {
@@ -86,8 +83,7 @@ void TForm1::runDownload(QString address)
         UiSeam::current().openUrl(QUrl::fromLocalFile(Edit2->text()));
 }
 
-void TForm1::reportFailedDownload(const DownloadResult &result)
-{
+void TForm1::reportFailedDownload(const DownloadResult &result) {
     // A stop, or an address that could not be opened, ends quietly.
     if (m_closePending)
         return;
@@ -103,13 +99,11 @@ void TForm1::reportFailedDownload(const DownloadResult &result)
     }
 }
 
-void TForm1::reportFailedConversion(const EncoderOutcome &outcome)
-{
+void TForm1::reportFailedConversion(const EncoderOutcome &outcome) {
     UiSeam::current().showMessage(MessageKind::Warning, Text(TEXT_CONVERSION_FAILED).arg(outcome.lastLine));
 }
 
-void TForm1::restoreDownloadControls()
-{
+void TForm1::restoreDownloadControls() {
     Edit1->setEnabled(true);
     stProgressInfo->hide();
     cbConvert->setEnabled(true);

@@ -2,8 +2,7 @@
 #include "SiteResolvers.h"
 #include "UrlDecode.h"
 
-ResolvedMedia ResolveFacebook(const QString &page)
-{
+ResolvedMedia ResolveFacebook(const QString &page) {
     static const QString sourcePattern = QStringLiteral("\\[\"video_src\"\\,\"http(.+?)\"\\]");
     static const QString titlePattern = QStringLiteral("<title>(.+?) \\| Facebook</title>");
     ResolvedMedia media;

@@ -2,9 +2,9 @@
 #include "SiteResolvers.h"
 #include "UrlDecode.h"
 
-ResolvedMedia ResolveMetacafe(const QString &page)
-{
-    static const QString descriptionPattern = QStringLiteral("mediaURL\\%22\\%3A\\%22(.+?)\\%22\\%7D\\%2C\\%22");
+ResolvedMedia ResolveMetacafe(const QString &page) {
+    static const QString descriptionPattern =
+        QStringLiteral("mediaURL\\%22\\%3A\\%22(.+?)\\%22\\%7D\\%2C\\%22");
     static const QString addressPattern = QStringLiteral("\\\"http\\:(.+?)\\\"\\,\\\"");
     static const QString keyPattern = QStringLiteral("\\\"key\\\"\\:\\\"(.+?)\\\"");
     static const QString titlePattern =

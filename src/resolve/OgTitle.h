@@ -2,7 +2,6 @@
 #include <QString>
 
 // The Open Graph title written with a blank before the self-closing end (Dailymotion, Vimeo).
-inline QString OgTitleWithBlankPattern()
-{
+inline QString OgTitleWithBlankPattern() {
     return QStringLiteral("\\<meta\\sproperty=\\\"og\\:title\\\"\\scontent=\\\"(.+?)\\\"\\s\\/\\>");
 }

@@ -9,8 +9,7 @@ namespace {
 
 // PCRE's own "\s" also takes the vertical tab, and its "$" also matches before a final line break.
 // Both are rewritten so that the engine speaks the dialect the patterns were written for.
-QString toEngineSyntax(const QString &pattern)
-{
+QString toEngineSyntax(const QString &pattern) {
     static const QString blank = QStringLiteral(" \\t\\n\\r\\f");
     QString out;
     out.reserve(pattern.size() + 16);
@@ -50,16 +49,15 @@ QString toEngineSyntax(const QString &pattern)
 
 // Compiling (and JIT-compiling) a pattern costs more than matching a small text; the program uses a few
 // dozen fixed patterns, so each is compiled once. The cache changes no result.
-const QRegularExpression &compiled(const QString &pattern)
-{
+const QRegularExpression &compiled(const QString &pattern) {
     thread_local QHash<QString, QRegularExpression> cache;
     auto found = cache.constFind(pattern);
     if (found != cache.cend())
         return *found;
     if (cache.size() > 256)
         cache.clear();
-    QRegularExpression re(toEngineSyntax(pattern),
-                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpression re(toEngineSyntax(pattern), QRegularExpression::CaseInsensitiveOption |
+                                                       QRegularExpression::DotMatchesEverythingOption);
     re.optimize();
     return *cache.insert(pattern, re);
 }
@@ -74,12 +72,12 @@ struct Subject {
     bool valid = false;
 };
 
-const Subject &prepared(const QString &text)
-{
+const Subject &prepared(const QString &text) {
     thread_local Subject recent[4];
     thread_local int next = 0;
     for (const Subject &subject : recent) {
-        if (!text.isEmpty() && text.constData() == subject.source.constData() && text.size() == subject.source.size())
+        if (!text.isEmpty() && text.constData() == subject.source.constData() &&
+            text.size() == subject.source.size())
             return subject;
     }
     Subject &subject = recent[next];
@@ -91,8 +89,7 @@ const Subject &prepared(const QString &text)
     return subject;
 }
 
-QRegularExpressionMatch firstMatch(const QString &text, const QString &pattern)
-{
+QRegularExpressionMatch firstMatch(const QString &text, const QString &pattern) {
     const Subject &subject = prepared(text);
     if (subject.text.isEmpty() || !subject.valid)
         return {};
@@ -105,13 +102,11 @@ QRegularExpressionMatch firstMatch(const QString &text, const QString &pattern)
 
 } // namespace
 
-bool RegexFind(const QString &text, const QString &pattern)
-{
+bool RegexFind(const QString &text, const QString &pattern) {
     return firstMatch(text, pattern).hasMatch();
 }
 
-QString RegexMatch(const QString &text, const QString &pattern, int n)
-{
+QString RegexMatch(const QString &text, const QString &pattern, int n) {
     if (n < 0 || n > 14)
         return {};
     const QRegularExpressionMatch match = firstMatch(text, pattern);

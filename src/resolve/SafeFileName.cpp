@@ -1,7 +1,6 @@
 #include "SafeFileName.h"
 
-QString SafeFileName(const QString &title)
-{
+QString SafeFileName(const QString &title) {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|%");
     QString name = title;
     for (QChar &c : name) {

@@ -1,7 +1,6 @@
 #include "UrlDecode.h"
 
-static int hexValue(QChar c)
-{
+static int hexValue(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -12,8 +11,7 @@ static int hexValue(QChar c)
     return -1;
 }
 
-QString UrlDecode(const QString &text)
-{
+QString UrlDecode(const QString &text) {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -36,8 +34,7 @@ QString UrlDecode(const QString &text)
     return result.isEmpty() ? text : result;
 }
 
-QString UnescapeUrlChars(const QString &text)
-{
+QString UnescapeUrlChars(const QString &text) {
     static const struct {
         const char16_t *sequence;
         char16_t replacement;

@@ -3,15 +3,15 @@
 #include "SiteResolvers.h"
 #include "app/Endpoints.h"
 
-ResolvedMedia ResolveVimeo(const QString &page)
-{
+ResolvedMedia ResolveVimeo(const QString &page) {
     static const QString idPattern = QStringLiteral("\\\"id\\\"\\:(.+?)\\,");
     static const QString signaturePattern = QStringLiteral("\\\"signature\\\"\\:\\\"(.+?)\\\"\\,\\\"");
     static const QString timestampPattern = QStringLiteral("\\\"timestamp\\\"\\:(.+?)\\,\\\"");
     // The three values go into the address as found: not trimmed, not escaped.
     ResolvedMedia media;
-    media.MediaUrl = QStringLiteral("http://") + VimeoPlayerHost() + QStringLiteral("/play_redirect?clip_id=") +
-                     RegexMatch(page, idPattern, 1) + QStringLiteral("&sig=") + RegexMatch(page, signaturePattern, 1) +
+    media.MediaUrl = QStringLiteral("http://") + VimeoPlayerHost() +
+                     QStringLiteral("/play_redirect?clip_id=") + RegexMatch(page, idPattern, 1) +
+                     QStringLiteral("&sig=") + RegexMatch(page, signaturePattern, 1) +
                      QStringLiteral("&time=") + RegexMatch(page, timestampPattern, 1) +
                      QStringLiteral("&quality=hd&codecs=H264,VP8,VP6&type=moogaloop_local&embed_location=");
     media.Title = RegexMatch(page, OgTitleWithBlankPattern(), 1);

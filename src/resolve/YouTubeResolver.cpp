@@ -4,8 +4,7 @@
 #include "app/Endpoints.h"
 #include "platform/TextUtil.h"
 
-QString RewriteShortLink(const QString &address)
-{
+QString RewriteShortLink(const QString &address) {
     const QString host = ShortLinkHost();
     if (!address.contains(host + u'/', Qt::CaseSensitive))
         return address;
@@ -15,10 +14,11 @@ QString RewriteShortLink(const QString &address)
     return QStringLiteral("http://") + WatchPageHost() + QStringLiteral("/watch?v=") + id;
 }
 
-ResolvedMedia ResolveYouTube(const QString &page)
-{
-    static const QString mediaPattern = QStringLiteral("\\:\\s\\\"url\\=http\\%3A\\%2F\\%2F(.+?)\\\\u0026quality\\=");
-    static const QString titlePattern = QStringLiteral("\\<meta\\sname\\=\\\"title\\\"\\scontent\\=\\\"(.+?)\\\"\\>");
+ResolvedMedia ResolveYouTube(const QString &page) {
+    static const QString mediaPattern =
+        QStringLiteral("\\:\\s\\\"url\\=http\\%3A\\%2F\\%2F(.+?)\\\\u0026quality\\=");
+    static const QString titlePattern =
+        QStringLiteral("\\<meta\\sname\\=\\\"title\\\"\\scontent\\=\\\"(.+?)\\\"\\>");
     ResolvedMedia media;
     media.MediaUrl = QStringLiteral("http://") + UrlDecode(RegexMatch(page, mediaPattern, 1));
     media.Title = RegexMatch(page, titlePattern, 1);

@@ -1,5 +1,5 @@
-#include "uSaveReg.h"
 #include "app/Unit1.h"
+#include "uSaveReg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,28 +8,23 @@
 
 // Settings are written the moment their control changes; nothing is saved on exit.
 
-void TForm1::CheckBox1Click()
-{
+void TForm1::CheckBox1Click() {
     RegWriteBool(QStringLiteral("OpenVideosPath"), CheckBox1->isChecked());
 }
 
-void TForm1::CheckBox2Click()
-{
+void TForm1::CheckBox2Click() {
     RegWriteBool(QStringLiteral("DelFileStopped"), CheckBox2->isChecked());
 }
 
-void TForm1::CheckBox4Click()
-{
+void TForm1::CheckBox4Click() {
     RegWriteBool(QStringLiteral("NoShowMex"), CheckBox4->isChecked());
 }
 
-void TForm1::Edit2Change()
-{
+void TForm1::Edit2Change() {
     RegWriteString(QStringLiteral("VideosPath"), Edit2->text());
 }
 
-void TForm1::restoreStoredFolder()
-{
+void TForm1::restoreStoredFolder() {
     const auto folder = RegTryReadString(QStringLiteral("VideosPath"));
     if (!folder)
         return;
@@ -39,8 +34,7 @@ void TForm1::restoreStoredFolder()
         QDir().mkpath(*folder);
 }
 
-void TForm1::restoreStoredOptions()
-{
+void TForm1::restoreStoredOptions() {
     if (const auto open = RegTryReadBool(QStringLiteral("OpenVideosPath")))
         CheckBox1->setChecked(*open);
     if (const auto remove = RegTryReadBool(QStringLiteral("DelFileStopped")))

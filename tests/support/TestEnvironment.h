@@ -7,8 +7,7 @@
 // A settings store of its own for each test, so no test sees another's (or the user's) settings.
 class IsolatedSettings {
 public:
-    IsolatedSettings()
-    {
+    IsolatedSettings() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     }
@@ -19,7 +18,6 @@ private:
 };
 
 // The folder the build copies the program's data files into.
-inline QString builtProgramDir()
-{
+inline QString builtProgramDir() {
     return QStringLiteral(CLIPHARBOR_PROGRAM_DIR);
 }

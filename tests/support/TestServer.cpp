@@ -5,18 +5,15 @@
 #include <QSslSocket>
 #include <stdexcept>
 
-TestServer::TestServer()
-{
+TestServer::TestServer() {
     start({});
 }
 
-TestServer::TestServer(const QString &certificate, const QString &key) : m_tls(true)
-{
+TestServer::TestServer(const QString &certificate, const QString &key) : m_tls(true) {
     start({QStringLiteral("--tls"), certificate, key});
 }
 
-void TestServer::start(const QStringList &arguments)
-{
+void TestServer::start(const QStringList &arguments) {
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments(QStringList{QStringLiteral(TEST_SUPPORT_DIR "/test_server.py")} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -30,8 +27,7 @@ void TestServer::start(const QStringList &arguments)
     m_port = static_cast<quint16>(m_process.readLine().trimmed().toUInt());
 }
 
-TestServer::~TestServer()
-{
+TestServer::~TestServer() {
     m_process.closeWriteChannel();
     if (!m_process.waitForFinished(3000)) {
         m_process.kill();
@@ -39,14 +35,14 @@ TestServer::~TestServer()
     }
 }
 
-QString TestServer::url(const QString &path) const
-{
-    return (m_tls ? QStringLiteral("https://localhost:%1%2") : QStringLiteral("http://127.0.0.1:%1%2")).arg(m_port).arg(path);
+QString TestServer::url(const QString &path) const {
+    return (m_tls ? QStringLiteral("https://localhost:%1%2") : QStringLiteral("http://127.0.0.1:%1%2"))
+        .arg(m_port)
+        .arg(path);
 }
 
 void TestServer::addRoute(const QString &host, const QString &path, const QByteArray &body, int status,
-                          const QMap<QString, QString> &headers, bool withLength)
-{
+                          const QMap<QString, QString> &headers, bool withLength) {
     QJsonObject spec{{QStringLiteral("host"), host},
                      {QStringLiteral("path"), path},
                      {QStringLiteral("status"), status},
@@ -59,14 +55,13 @@ void TestServer::addRoute(const QString &host, const QString &path, const QByteA
     post(QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
-void TestServer::addGenerated(const QString &host, const QString &path, qint64 size)
-{
-    QJsonObject spec{{QStringLiteral("host"), host}, {QStringLiteral("path"), path}, {QStringLiteral("generate"), size}};
+void TestServer::addGenerated(const QString &host, const QString &path, qint64 size) {
+    QJsonObject spec{
+        {QStringLiteral("host"), host}, {QStringLiteral("path"), path}, {QStringLiteral("generate"), size}};
     post(QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
-void TestServer::post(const QByteArray &json)
-{
+void TestServer::post(const QByteArray &json) {
     QSslSocket socket;
     socket.setPeerVerifyMode(QSslSocket::VerifyNone); // our own test server
     if (m_tls)
@@ -75,13 +70,13 @@ void TestServer::post(const QByteArray &json)
         socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
     if (!(m_tls ? socket.waitForEncrypted(5000) : socket.waitForConnected(5000)))
         throw std::runtime_error("cannot reach the test server");
-    socket.write("POST /__route HTTP/1.0\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+    socket.write("POST /__route HTTP/1.0\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" +
+                 json);
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
     }
 }
 
-void TestServer::becomeProxy() const
-{
+void TestServer::becomeProxy() const {
     const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(m_port);
     qputenv("http_proxy", proxy);
     qputenv("HTTP_PROXY", proxy);
@@ -89,8 +84,7 @@ void TestServer::becomeProxy() const
     qunsetenv("NO_PROXY");
 }
 
-QByteArray TestServer::patternBytes(qint64 size)
-{
+QByteArray TestServer::patternBytes(qint64 size) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(i % 256);

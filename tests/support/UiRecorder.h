@@ -27,23 +27,20 @@ public:
     // Runs while a message box would be open (for example to look at the window at that moment).
     std::function<void(const Message &)> onMessage;
 
-    void showMessage(MessageKind kind, const QString &text) override
-    {
+    void showMessage(MessageKind kind, const QString &text) override {
         messages.append({kind, text});
         if (onMessage)
             onMessage(messages.back());
     }
     void showError(const QString &text) override { errors.append(text); }
-    bool selectFolder(QString *path, const QString &title) override
-    {
+    bool selectFolder(QString *path, const QString &title) override {
         folderChooserTitle = title;
         if (folderAnswer.isEmpty())
             return false;
         *path = folderAnswer;
         return true;
     }
-    bool selectOpenFile(QString *path) override
-    {
+    bool selectOpenFile(QString *path) override {
         if (fileAnswer.isEmpty())
             return false;
         *path = fileAnswer;
@@ -52,15 +49,13 @@ public:
     void openUrl(const QUrl &url) override { openedUrls.append(url); }
     void openTextFile(const QString &path) override { openedTextFiles.append(path); }
 
-    QStringList messageTexts() const
-    {
+    QStringList messageTexts() const {
         QStringList texts;
         for (const Message &message : messages)
             texts << message.text;
         return texts;
     }
-    void clear()
-    {
+    void clear() {
         messages.clear();
         errors.clear();
         openedUrls.clear();

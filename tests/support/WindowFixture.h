@@ -19,8 +19,7 @@
 // place of the dialogs and a temporary download folder.
 class WindowFixture {
 public:
-    explicit WindowFixture(const QString &programDir = builtProgramDir())
-    {
+    explicit WindowFixture(const QString &programDir = builtProgramDir()) {
         setAppDirForTesting(programDir);
         form = std::make_unique<TForm1>();
         guardedCreate();
@@ -28,8 +27,7 @@ public:
         form->Edit2->setText(QDir::toNativeSeparators(downloads.path()) + QDir::separator());
         form->CheckBox1->setChecked(false);
     }
-    ~WindowFixture()
-    {
+    ~WindowFixture() {
         form.reset();
         setAppDirForTesting(QString());
     }
@@ -37,18 +35,16 @@ public:
     QString downloadPath(const QString &name) const { return downloads.filePath(name); }
 
     // Types the address and presses Download; returns when the command has ended.
-    void download(const QString &address)
-    {
+    void download(const QString &address) {
         form->Edit1->setText(address);
         form->btnDownload->click();
     }
 
     // The controls the Download command must give back after every outcome.
-    bool controlsRestored() const
-    {
+    bool controlsRestored() const {
         return form->Edit1->isEnabled() && form->btnDownload->isEnabled() && form->cbConvert->isEnabled() &&
-               !form->btnStop->isEnabled() && !form->stProgressInfo->isVisible() && form->ProgressBar1->value() == 0 &&
-               !StopRequested;
+               !form->btnStop->isEnabled() && !form->stProgressInfo->isVisible() &&
+               form->ProgressBar1->value() == 0 && !StopRequested;
     }
 
     IsolatedSettings settings;
@@ -57,8 +53,7 @@ public:
     std::unique_ptr<TForm1> form;
 
 private:
-    void guardedCreate()
-    {
+    void guardedCreate() {
         try {
             form->FormCreate();
         } catch (const AppError &error) {
