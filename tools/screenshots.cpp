@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -57,6 +59,16 @@ int main(int argc, char **argv) {
         form.PageControl1->setCurrentWidget(page.page);
         save(&form, out + u'/' + QString::fromLatin1(page.name) + QStringLiteral(".png"));
     }
+
+    // The download page while a download runs: the progress text over the bar.
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.ProgressBar1->setMaximum(5900000);
+    form.ProgressBar1->setValue(2200000);
+    form.stProgressInfo->show();
+    for (int i = 0; i < 2; ++i) // placed from the label's previous size, as every update is
+        ShowProgressInfo(form.ProgressBar1, form.stProgressInfo, QStringLiteral("37% [ 2 MB / 6 MB ]"));
+    save(&form, out + QStringLiteral("/downloading.png"));
+    form.stProgressInfo->hide();
 
     TFrmAbout &about = TFrmAbout::instance();
     about.show();
