@@ -20,27 +20,41 @@ int main(int argc, char **argv) {
     const ConversionPreset &preset =
         *FindPreset(argc > 1 ? QString::fromLocal8Bit(argv[1]) : "XVid Video (AVI)");
     const EncoderArguments arguments = PresetArguments(preset, input, folder.filePath("out"));
-    const int rounds = 3;
+    const int rounds = 4;
     double runner = 0, direct = 0;
-    for (int i = 0; i < rounds; ++i) {
+    int chunks = 0;
+    auto throughRunner = [&] {
         QElapsedTimer clock;
         clock.start();
-        int chunks = 0;
+        chunks = 0;
         const EncoderOutcome outcome =
             RunCaptured(EncoderProgram(), arguments.list, folder.path(), [&](const QString &) { ++chunks; });
         runner += clock.nsecsElapsed() / 1e9;
-        if (!outcome.succeeded())
-            return std::printf("runner failed: %s\n", qPrintable(outcome.lastLine)), 1;
-
-        clock.restart();
-        QProcess plain;
-        plain.setProcessChannelMode(QProcess::MergedChannels);
+        return outcome.succeeded();
+    };
+    auto alone = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess plain; // the encoder with its output thrown away, nothing read
+        plain.setStandardOutputFile(QProcess::nullDevice());
+        plain.setStandardErrorFile(QProcess::nullDevice());
         plain.start(EncoderProgram(), arguments.list);
         plain.waitForFinished(-1);
         direct += clock.nsecsElapsed() / 1e9;
-        if (i == 0)
-            std::printf("%d chunks of encoder output read per run\n", chunks);
+    };
+    // The order alternates, so that neither side always finds the input in the cache.
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2 == 0) {
+            if (!throughRunner())
+                return std::printf("runner failed\n"), 1;
+            alone();
+        } else {
+            alone();
+            if (!throughRunner())
+                return std::printf("runner failed\n"), 1;
+        }
     }
+    std::printf("%d chunks of encoder output read per run\n", chunks);
     std::printf("preset: %s\n", qPrintable(preset.DisplayName));
     std::printf("RunCaptured: %.2f s per run; encoder alone: %.2f s per run; ratio %.3f\n", runner / rounds,
                 direct / rounds, runner / direct);
