@@ -48,6 +48,8 @@ void TForm1::btnDownloadClick() {
 void TForm1::runDownload(QString address) {
     address = RewriteShortLink(address);
     const QString page = fetchText(address);
+    if (m_closePending)
+        return; // the window was closed while the page came in
     if (page.isEmpty()) {
         UiSeam::current().showMessage(MessageKind::Warning, Text(TEXT_FAILED_CONNECT));
         return;
