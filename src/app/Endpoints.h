@@ -1,50 +1,41 @@
 #pragma once
 // Addresses fixed when the program is built: the sites' service hosts and the maker's pages.
 // They live together so that a site that moves is mended in one place.
+#include <QString>
+#include <QUrl>
 
 // The video sites.
-#define CH_WATCH_PAGE_HOST "www.youtube.com" // must contain "youtube." (the Download command's test)
-#define CH_SHORT_LINK_HOST "youtu.be"
-#define CH_VIMEO_PLAYER_HOST "player.vimeo.com"
-#define CH_BLIP_FEED_HOST "blip.tv"
-
-// The maker's pages and the share link.
-#define CH_HOME_PAGE_ADDRESS "http://www.plexwing.com/"
-#define CH_HOME_PAGE_HOST "www.plexwing.com"
-#define CH_SOCIAL_PAGE_ADDRESS "http://twitter.com/plexwing"
-#define CH_PRODUCT_PAGE_ADDRESS "http://www.plexwing.com/clipharbor/"
-#define CH_FACEBOOK_SHARE_HOST "www.facebook.com"
-#define CH_EXAMPLE_VIDEO_ADDRESS "http://www.youtube.com/watch?v=jNQXAC9IVRw"
-
-#include <QString>
-
 inline QString WatchPageHost() {
-    return QStringLiteral(CH_WATCH_PAGE_HOST);
-}
+    return QStringLiteral("www.youtube.com");
+} // must contain "youtube."
 inline QString ShortLinkHost() {
-    return QStringLiteral(CH_SHORT_LINK_HOST);
+    return QStringLiteral("youtu.be");
 }
 inline QString VimeoPlayerHost() {
-    return QStringLiteral(CH_VIMEO_PLAYER_HOST);
+    return QStringLiteral("player.vimeo.com");
 }
 inline QString BlipFeedHost() {
-    return QStringLiteral(CH_BLIP_FEED_HOST);
+    return QStringLiteral("blip.tv");
 }
+
+// The maker's pages and the share link.
 inline QString HomePageAddress() {
-    return QStringLiteral(CH_HOME_PAGE_ADDRESS);
-}
-inline QString HomePageHost() {
-    return QStringLiteral(CH_HOME_PAGE_HOST);
+    return QStringLiteral("http://www.plexwing.com/");
 }
 inline QString SocialPageAddress() {
-    return QStringLiteral(CH_SOCIAL_PAGE_ADDRESS);
+    return QStringLiteral("http://twitter.com/plexwing");
 }
 inline QString ProductPageAddress() {
-    return QStringLiteral(CH_PRODUCT_PAGE_ADDRESS);
+    return QStringLiteral("http://www.plexwing.com/clipharbor/");
 }
 inline QString FacebookShareHost() {
-    return QStringLiteral(CH_FACEBOOK_SHARE_HOST);
+    return QStringLiteral("www.facebook.com");
 }
 inline QString ExampleVideoAddress() {
-    return QStringLiteral(CH_EXAMPLE_VIDEO_ADDRESS);
+    return QStringLiteral("http://www.youtube.com/watch?v=jNQXAC9IVRw");
+}
+
+// The host name the link labels show for the home page.
+inline QString HomePageHost() {
+    return QUrl(HomePageAddress()).host();
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 // The share page's address: the product page goes in as it is, not percent-encoded.
-QString ShareAddress() {
+static QString ShareAddress() {
     return QStringLiteral("http://") + FacebookShareHost() + QStringLiteral("/sharer.php?u=") +
            ProductPageAddress() + QStringLiteral("&t=Plexwing%20Clipharbor%20Freeware");
 }
