@@ -16,6 +16,14 @@ bool probeReads(const QString &path) {
            probe.exitCode() == 0;
 }
 
+// Makes a clip with the real encoder from its test sources (`sources` are the encoder's input options).
+bool encodeClip(const QString &path, const QStringList &sources) {
+    QProcess encoder;
+    encoder.start("ffmpeg", QStringList{"-v", "error"} + sources + QStringList{"-y", path});
+    return encoder.waitForFinished(120000) && encoder.exitStatus() == QProcess::NormalExit &&
+           encoder.exitCode() == 0;
+}
+
 QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -49,13 +57,9 @@ class TestConversion : public QObject {
     // A clip that takes a few seconds to convert to DVD, made once.
     QString longClipPath() {
         const QString longClip = work.filePath("long.avi");
-        if (!QFile::exists(longClip)) {
-            QProcess encoder;
-            encoder.start("ffmpeg",
-                          {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30",
-                           "-c:v", "mpeg4", "-y", longClip});
-            encoder.waitForFinished(120000);
-        }
+        if (!QFile::exists(longClip))
+            encodeClip(longClip,
+                       {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=30", "-c:v", "mpeg4"});
         return longClip;
     }
 
@@ -69,13 +73,9 @@ private slots:
     void initTestCase() {
         makeProgramFolder();
         clip = work.filePath("clip.avi");
-        QProcess encoder;
-        encoder.start("ffmpeg",
-                      {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
-                       "lavfi", "-i", "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a", "libmp3lame",
-                       "-shortest", "-y", clip});
-        QVERIFY(encoder.waitForFinished(60000));
-        QCOMPARE(encoder.exitCode(), 0);
+        QVERIFY(encodeClip(clip, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
+                                  "lavfi", "-i", "sine=frequency=440:duration=1", "-c:v", "mpeg4", "-c:a",
+                                  "libmp3lame", "-shortest"}));
     }
 
     void everyPreset_data() {
