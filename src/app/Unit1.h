@@ -38,8 +38,6 @@ public:
     void FillPresetLists();
     void LoadLanguageList(const QString &folder);
 
-    // True while a download or a conversion runs (the close box then ends it first).
-    bool isBusy() const { return m_busyDepth > 0; }
 
     // Above the pages.
     QLabel *Image1, *Label5, *Label6;

@@ -12,11 +12,3 @@ inline QString trimControl(const QString &text) {
         --last;
     return text.mid(first, last - first);
 }
-
-// Drops only trailing blanks and control characters.
-inline QString trimControlRight(const QString &text) {
-    qsizetype last = text.size();
-    while (last > 0 && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.left(last);
-}
