@@ -4,7 +4,7 @@
 #include "TestServer.h"
 #include "WindowFixture.h"
 #include "net/HttpTransfer.h"
-#include "net/ProgressDisplay.h"
+#include "app/ProgressDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,6 @@
 // HTTP transfer against the loopback server: pages, downloads, stops, errors and early ends.
 #include "TestServer.h"
 #include "net/HttpTransfer.h"
-#include "platform/AppError.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -260,10 +259,12 @@ private slots:
         QVERIFY(clock.elapsed() < 20000); // long before the server would have gone on
     }
 
-    void unwritableTargetRaises() {
+    void unwritableTargetIsAFileError() {
         RecordingObserver observer;
         const QString missing = folder.filePath(QStringLiteral("no/such/folder/video.flv"));
-        QVERIFY_THROWS_EXCEPTION(AppError, DownloadFile(server->url("/bytes/10"), missing, observer));
+        const DownloadResult result = DownloadFile(server->url("/bytes/10"), missing, observer);
+        QCOMPARE(result.outcome, DownloadResult::Outcome::FileError);
+        QVERIFY(result.reason.endsWith(missing));
         QVERIFY(!QFile::exists(missing));
     }
 

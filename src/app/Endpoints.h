@@ -1,22 +1,7 @@
 #pragma once
-// Addresses fixed when the program is built: the sites' service hosts and the maker's pages.
-// They live together so that a site that moves is mended in one place.
+// The maker's pages, fixed when the program is built, in one place.
 #include <QString>
 #include <QUrl>
-
-// The video sites.
-inline QString WatchPageHost() {
-    return QStringLiteral("www.youtube.com");
-} // must contain "youtube."
-inline QString ShortLinkHost() {
-    return QStringLiteral("youtu.be");
-}
-inline QString VimeoPlayerHost() {
-    return QStringLiteral("player.vimeo.com");
-}
-inline QString BlipFeedHost() {
-    return QStringLiteral("blip.tv");
-}
 
 // The maker's pages and the share link.
 inline QString HomePageAddress() {

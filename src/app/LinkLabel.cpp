@@ -1,6 +1,6 @@
 #include "LinkLabel.h"
 
-#include "platform/HandlerGuard.h"
+#include "HandlerGuard.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,7 +1,8 @@
 #include "Endpoints.h"
+#include "RunningCommand.h"
+#include "UiSeam.h"
 #include "Unit1.h"
 #include "platform/AppDir.h"
-#include "platform/UiSeam.h"
 #include "uFrmAbout.h"
 
 #include <QFileInfo>
@@ -32,6 +33,11 @@ void TForm1::SupportedSites1Click() {
 }
 
 void TForm1::Exit1Click() {
+    // A running command ends first, as when the window is closed; the process ends as it unwinds.
+    if (m_command) {
+        m_command->endForExit();
+        return;
+    }
     // Ends at once: settings are already stored, and nothing else is meant to run.
     std::_Exit(0);
 }

@@ -2,11 +2,11 @@
 
 #include "Endpoints.h"
 #include "LinkLabel.h"
+#include "RunningCommand.h"
 #include "convert/ConversionPresets.h"
 #include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
-#include "platform/HandlerGuard.h"
-#include "platform/UiSeam.h"
+#include "HandlerGuard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,8 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-
-bool StopRequested = false;
 
 namespace {
 
@@ -259,51 +257,12 @@ QString TForm1::SetLanguageVar(const QString &sKeyName, const QString &sDefault)
     return LanguageText(sKeyName, sDefault);
 }
 
-void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text) {
-    if (label->parentWidget() != bar) {
-        const bool visible = label->isVisible();
-        label->setParent(bar);
-        label->setVisible(visible);
-    }
-    // The place comes from the label's size before the new text, as the text sizes the label afterwards.
-    label->move(bar->width() / 2 - label->width() / 2, bar->height() / 2 - label->height() / 2);
-    label->setText(text);
-    label->adjustSize();
-}
-
-void TForm1::btnBrowseClick() {
-    QString folder;
-    if (UiSeam::current().selectFolder(&folder, QStringLiteral("Select a folder"))) {
-        folder = QDir::toNativeSeparators(folder);
-        if (!folder.endsWith(QDir::separator()))
-            folder += QDir::separator();
-        Edit2->setText(folder);
-    }
-    // Also after a cancel: the folder the field names is made, so the next download has somewhere to go.
-    QDir().mkpath(Edit2->text());
-}
-
-void TForm1::btnOpenClick() {
-    const QString folder = Edit2->text();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        UiSeam::current().openUrl(QUrl::fromLocalFile(folder));
-}
-
 void TForm1::closeEvent(QCloseEvent *event) {
-    if (m_busyDepth > 0) {
-        // A command is running inside this event: end it first; it closes the window when it has unwound.
-        m_closePending = true;
-        StopRequested = true;
-        AbortRunningEncoders();
+    if (m_command) {
+        // A command is running inside this event: it ends first, then closes the window as it unwinds.
+        m_command->endForClose();
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-void TForm1::finishBusy() {
-    if (--m_busyDepth == 0 && m_closePending) {
-        m_closePending = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
 }

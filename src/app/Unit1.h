@@ -1,7 +1,6 @@
 #pragma once
-#include "convert/EncoderRunner.h"
-#include "i18n/LanguageText.h"
-#include "net/HttpTransfer.h"
+#include "jobs/ConversionJob.h"
+#include "jobs/DownloadJob.h"
 
 #include <QMainWindow>
 
@@ -17,13 +16,11 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class QFrame;
-struct ResolvedMedia;
+class RunningCommand;
 
-// Raised by Stop, read by the download loop between reads; cleared by the Download command.
-extern bool StopRequested;
-
-// The main window: four pages, a menu, and the controls every subsystem hangs its handlers on.
-// Handlers are defined in the folder of the subsystem they belong to.
+// The main window: four pages and a menu. Each page's handlers are in a file of their own beside this one
+// (DownloadPage, SettingsPage, LanguagePage, ConverterPage, MenusAndLinks); the work of a command is done
+// by the core's jobs.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -92,15 +89,14 @@ public:
     void Label6Click();
     void Image2Click();
 
-    // Runs the encoder with the argument text; mode 1 shows the size over the progress bar,
-    // mode 2 in the converter page's size label, any other mode shows nothing.
-    EncoderOutcome RunEncoder(const EncoderArguments &arguments, int mode);
+    // The command running now, or nullptr.
+    RunningCommand *runningCommand() const { return m_command; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend class BusyScope;
+    friend class RunningCommand;
     void buildDownloadPage();
     void buildSettingsPage();
     void buildLanguagePage();
@@ -109,26 +105,10 @@ private:
     void connectHandlers();
     void restoreStoredFolder();
     void restoreStoredOptions();
-    void runDownload(QString address);
-    void reportFailedDownload(const DownloadResult &result);
-    void reportFailedConversion(const EncoderOutcome &outcome);
+    void showDownloadResult(const DownloadJobResult &result);
     void restoreDownloadControls();
-    void finishBusy();
 
-    int m_busyDepth = 0;
-    bool m_closePending = false;
-};
-
-// Keeps the window from closing under a running command: a close request ends the command first.
-class BusyScope {
-public:
-    explicit BusyScope(TForm1 &form) : m_form(form) { ++m_form.m_busyDepth; }
-    ~BusyScope() { m_form.finishBusy(); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    TForm1 &m_form;
+    RunningCommand *m_command = nullptr;
 };
 
 // Places `label` centred over `bar` (position from the label's size before the new text) and

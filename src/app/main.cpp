@@ -1,5 +1,5 @@
 #include "Unit1.h"
-#include "platform/HandlerGuard.h"
+#include "HandlerGuard.h"
 #include "uFrmAbout.h"
 #include "uFrmEULA.h"
 

@@ -2,7 +2,7 @@
 
 #include "Endpoints.h"
 #include "LinkLabel.h"
-#include "platform/UiSeam.h"
+#include "UiSeam.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

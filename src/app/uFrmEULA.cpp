@@ -4,7 +4,7 @@
 #include "LinkLabel.h"
 #include "RtfReader.h"
 #include "platform/AppDir.h"
-#include "platform/UiSeam.h"
+#include "UiSeam.h"
 #include "settings/uSaveReg.h"
 
 #include <QFile>

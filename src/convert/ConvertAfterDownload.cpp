@@ -1,7 +1,6 @@
 #include "ConvertAfterDownload.h"
 
 #include "ConversionPresets.h"
-#include "app/Unit1.h"
 
 #include <QFileInfo>
 
@@ -12,16 +11,19 @@ QString ConversionOutputBase(const QString &inputPath, const QString &outputBase
     return outputBase;
 }
 
-EncoderOutcome ConvertAfterDownload(TForm1 &form, const QString &listText, const QString &targetPath,
-                                    const QString &folderText, const QString &titleName) {
+ConversionAfterDownload ConvertAfterDownload(const QString &listText, const QString &targetPath,
+                                             const QString &folderText, const QString &titleName,
+                                             const std::function<void(const QString &chunk)> &onChunk,
+                                             const std::function<bool()> &mustEnd) {
+    ConversionAfterDownload conversion;
     const ConversionPreset *preset = FindPreset(listText);
-    if (!preset) {
-        EncoderOutcome nothingToDo;
-        nothingToDo.started = true;
-        nothingToDo.exitCode = 0;
-        return nothingToDo;
-    }
+    if (!preset)
+        return conversion;
     const QString outputBase =
         ConversionOutputBase(targetPath, folderText + titleName, preset->OutputExtension);
-    return form.RunEncoder(PresetArguments(*preset, targetPath, outputBase), 1);
+    conversion.ran = true;
+    conversion.outputPath = outputBase + preset->OutputExtension;
+    conversion.encoder = RunCaptured(EncoderProgram(), PresetArguments(*preset, targetPath, outputBase).list,
+                                     EncoderFolder(), onChunk, mustEnd);
+    return conversion;
 }

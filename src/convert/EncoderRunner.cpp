@@ -8,14 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
-
-static QSet<QProcess *> &runningEncoders() {
-    static QSet<QProcess *> running;
-    return running;
-}
 
 QString EncoderProgram() {
 #ifdef Q_OS_WIN
@@ -36,11 +30,6 @@ QString EncoderFolder() {
 
 QString EncoderSizeValue(const QString &chunk) {
     return trimControl(RegexMatch(chunk, QStringLiteral("size=\\s(.+?)\\stime="), 1));
-}
-
-void AbortRunningEncoders() {
-    for (QProcess *process : runningEncoders())
-        process->kill();
 }
 
 namespace {
@@ -76,7 +65,8 @@ private:
 } // namespace
 
 EncoderOutcome RunCaptured(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                           const std::function<void(const QString &chunk)> &onChunk) {
+                           const std::function<void(const QString &chunk)> &onChunk,
+                           const std::function<bool()> &mustEnd) {
     EncoderOutcome outcome;
     if (program.isEmpty()) {
         outcome.lastLine = QStringLiteral("ffmpeg was not found");
@@ -94,15 +84,18 @@ EncoderOutcome RunCaptured(const QString &program, const QStringList &arguments,
         return outcome;
     }
     outcome.started = true;
-    runningEncoders().insert(&process);
 
+    bool killed = false;
+    auto ending = [&] { return killed || (mustEnd && (killed = mustEnd())); };
     LastLine lastLine;
     QStringDecoder decoder(QStringDecoder::System);
     char buffer[256];
     for (;;) {
         pumpEvents();
-        while (process.bytesAvailable() == 0 && process.state() != QProcess::NotRunning)
+        while (process.bytesAvailable() == 0 && process.state() != QProcess::NotRunning && !ending())
             waitForEvents();
+        if (ending())
+            process.kill();
         const qint64 n = process.read(buffer, 255);
         if (n <= 0)
             break;
@@ -114,7 +107,6 @@ EncoderOutcome RunCaptured(const QString &program, const QStringList &arguments,
             onChunk(chunk);
     }
     process.waitForFinished(-1);
-    runningEncoders().remove(&process);
     outcome.crashed = process.exitStatus() == QProcess::CrashExit;
     outcome.exitCode = process.exitCode();
     outcome.lastLine = lastLine.take();

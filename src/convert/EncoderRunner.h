@@ -28,12 +28,11 @@ QString EncoderFolder();
 
 // Runs `program` with `arguments` in `workingFolder`, standard input from the null device, output and
 // error merged and read in chunks of at most 255 bytes. Each chunk (cut at its first NUL, decoded in the
-// locale's encoding) goes to `onChunk`. Window events are let through between reads.
+// locale's encoding) goes to `onChunk`. Events are let through between reads; when `mustEnd` answers true
+// (the command is being ended) the encoder is killed and its outcome is returned as it stands.
 EncoderOutcome RunCaptured(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                           const std::function<void(const QString &chunk)> &onChunk);
+                           const std::function<void(const QString &chunk)> &onChunk,
+                           const std::function<bool()> &mustEnd = {});
 
 // The output size in one chunk of encoder output ("size=  512kB time=" gives "512kB"); empty if none.
 QString EncoderSizeValue(const QString &chunk);
-
-// Ends every encoder run still going (the window is closing).
-void AbortRunningEncoders();

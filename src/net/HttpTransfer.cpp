@@ -1,6 +1,5 @@
 #include "HttpTransfer.h"
 
-#include "platform/AppError.h"
 #include "platform/EventPump.h"
 
 #include <QFile>
@@ -136,8 +135,13 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
         observer.contentLengthKnown(total);
 
     QFile file(fileName);
+    auto fileError = [&] {
+        result.outcome = DownloadResult::Outcome::FileError;
+        result.reason = file.errorString() + QStringLiteral(": ") + fileName;
+        return result;
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
+        return fileError();
 
     char buffer[2050];
     uint32_t runningCount = 0;
@@ -150,7 +154,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
         const qint64 n = reply.isOpen() ? reply.read(buffer, sizeof buffer) : 0;
         const int64_t bytes = n > 0 ? n : 0;
         if (bytes > 0 && file.write(buffer, bytes) != bytes)
-            throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
+            return fileError();
         received += bytes;
         runningCount += static_cast<uint32_t>(bytes);
         observer.bytesRead(bytes, runningCount, total);
@@ -162,7 +166,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
             break;
     }
     if (!file.flush())
-        throw AppError(file.errorString() + QStringLiteral(": ") + fileName);
+        return fileError();
     file.close();
 
     const bool early = !stopped && isEarlyEnd(reply, received);

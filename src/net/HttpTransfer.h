@@ -30,17 +30,18 @@ struct DownloadResult {
         NotOpened,  // no address, no connection, refused: no file was created
         HttpError,  // the server answered with an error status: no file was created
         Incomplete, // the connection ended or stalled before the whole body arrived
+        FileError,  // the target could not be created or written: the reason names the file
     };
     Outcome outcome = Outcome::NotOpened;
     int httpStatus = 0;
-    QString reason; // the network's own description, for Incomplete
+    QString reason; // the network's own description for Incomplete, the system's for FileError
 
     bool succeeded() const { return outcome == Outcome::Completed; }
 };
 
 // Streams the answer into `fileName` (an existing file is replaced), 2050 bytes per read, never
-// holding the body in memory. A target that cannot be created or written raises AppError with the
-// system's reason; what was written stays on disk.
+// holding the body in memory. A target that cannot be created or written ends the transfer as a
+// FileError with the system's reason; what was written stays on disk.
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer);
 
 // How long a transfer may go without receiving a byte before it counts as broken (milliseconds).

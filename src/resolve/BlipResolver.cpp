@@ -1,6 +1,6 @@
 #include "RegexMatch.h"
 #include "SiteResolvers.h"
-#include "app/Endpoints.h"
+#include "SiteHosts.h"
 #include "platform/TextLines.h"
 #include "platform/TextUtil.h"
 

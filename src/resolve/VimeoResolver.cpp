@@ -1,7 +1,7 @@
 #include "OgTitle.h"
 #include "RegexMatch.h"
 #include "SiteResolvers.h"
-#include "app/Endpoints.h"
+#include "SiteHosts.h"
 
 ResolvedMedia ResolveVimeo(const QString &page) {
     static const QString idPattern = QStringLiteral("\\\"id\\\"\\:(.+?)\\,");

@@ -1,7 +1,7 @@
 #include "RegexMatch.h"
 #include "SiteResolvers.h"
 #include "UrlDecode.h"
-#include "app/Endpoints.h"
+#include "SiteHosts.h"
 #include "platform/TextUtil.h"
 
 QString RewriteShortLink(const QString &address) {

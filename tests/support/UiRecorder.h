@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/UiSeam.h"
+#include "app/UiSeam.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -44,7 +44,7 @@ public:
     bool controlsRestored() const {
         return form->Edit1->isEnabled() && form->btnDownload->isEnabled() && form->cbConvert->isEnabled() &&
                !form->btnStop->isEnabled() && !form->stProgressInfo->isVisible() &&
-               form->ProgressBar1->value() == 0 && !StopRequested;
+               form->ProgressBar1->value() == 0 && !form->runningCommand();
     }
 
     IsolatedSettings settings;

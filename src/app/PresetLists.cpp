@@ -1,5 +1,5 @@
-#include "ListFile.h"
-#include "app/Unit1.h"
+#include "convert/ListFile.h"
+#include "Unit1.h"
 #include "i18n/MessageKeys.h"
 #include "platform/AppDir.h"
 

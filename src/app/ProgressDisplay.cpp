@@ -1,10 +1,14 @@
 #include "ProgressDisplay.h"
 
-#include "ProgressText.h"
-#include "app/Unit1.h"
+#include "RunningCommand.h"
+#include "Unit1.h"
+#include "i18n/MessageKeys.h"
+#include "net/ProgressText.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <climits>
 
 void UpdateProgress(QProgressBar *bar, QLabel *label, int32_t done, int64_t total) {
@@ -32,13 +36,33 @@ void WindowTransferObserver::bytesRead(int64_t bytes, uint32_t runningCount, int
 }
 
 bool WindowTransferObserver::stopRequested() const {
-    return StopRequested;
+    const RunningCommand *command = m_form.runningCommand();
+    return command && command->stopRequested();
 }
 
 bool WindowTransferObserver::deletePartialFile() const {
     return m_form.CheckBox2->isChecked();
 }
 
-void TForm1::btnStopClick() {
-    StopRequested = true;
+void WindowTransferObserver::transferStarting() {
+    m_form.stProgressInfo->show();
+}
+
+void WindowTransferObserver::conversionStarting() {
+    m_form.btnStop->setEnabled(false);
+    ShowProgressInfo(m_form.ProgressBar1, m_form.stProgressInfo, Text(TEXT_CONVERTING_VIDEO));
+}
+
+void WindowTransferObserver::encoderSize(const QString &size) {
+    ShowProgressInfo(m_form.ProgressBar1, m_form.stProgressInfo,
+                     QStringLiteral("Converting video... File size is ") + size);
+}
+
+bool WindowTransferObserver::encoderMustEnd() const {
+    return abandoned();
+}
+
+bool WindowTransferObserver::abandoned() const {
+    const RunningCommand *command = m_form.runningCommand();
+    return command && command->ending();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "HttpTransfer.h"
+#include "jobs/JobObserver.h"
 
 class QLabel;
 class QProgressBar;
@@ -10,14 +10,19 @@ void UpdateProgress(QProgressBar *bar, QLabel *label, int32_t done, int64_t tota
 
 // Drives the download page while a download runs: the bar moves on every read, the text whenever the
 // running count lands on a multiple of 4000; Stop and "Delete video file if the download is stopped" are
-// read at the moment they matter.
-class WindowTransferObserver : public TransferObserver {
+// read at the moment they matter; the encoder's size shows over the bar.
+class WindowTransferObserver : public DownloadObserver {
 public:
     explicit WindowTransferObserver(TForm1 &form) : m_form(form) {}
     void contentLengthKnown(int64_t length) override;
     void bytesRead(int64_t bytes, uint32_t runningCount, int64_t total) override;
     bool stopRequested() const override;
     bool deletePartialFile() const override;
+    void transferStarting() override;
+    void conversionStarting() override;
+    void encoderSize(const QString &size) override;
+    bool encoderMustEnd() const override;
+    bool abandoned() const override;
 
 private:
     // The bar's position as the reads move it. The bar itself is told when that moves it by a visible step

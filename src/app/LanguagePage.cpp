@@ -1,7 +1,13 @@
-#include "app/Unit1.h"
+#include "Unit1.h"
+#include "i18n/LanguageFiles.h"
+#include "i18n/LanguageText.h"
+#include "platform/AppDir.h"
+#include "settings/uSaveReg.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -43,4 +49,18 @@ void TForm1::SetLanguage() {
     About1->setText(text("About1.Caption", "About"));
     Image2->setToolTip(text("Image2.Hint", "Share on Facebook!"));
     FillPresetLists();
+}
+
+void TForm1::LoadLanguageList(const QString &folder) {
+    // Adding the first items would put the first name into the text field; the text stays as it was.
+    const QString text = cbLang->currentText();
+    cbLang->addItems(LanguageNames(folder));
+    cbLang->setEditText(text);
+}
+
+void TForm1::cbLangChange() {
+    const QString language = cbLang->currentText();
+    RegWriteString(QStringLiteral("Lang"), language);
+    LangFile = GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
+    SetLanguage();
 }

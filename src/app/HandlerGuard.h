@@ -1,5 +1,5 @@
 #pragma once
-#include "AppError.h"
+#include "platform/AppError.h"
 #include "UiSeam.h"
 
 #include <utility>

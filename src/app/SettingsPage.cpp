@@ -1,5 +1,5 @@
-#include "app/Unit1.h"
-#include "uSaveReg.h"
+#include "Unit1.h"
+#include "settings/uSaveReg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,0 +1,71 @@
+#include "RunningCommand.h"
+#include "UiSeam.h"
+#include "Unit1.h"
+#include "convert/EncoderRunner.h"
+#include "i18n/MessageKeys.h"
+#include "jobs/JobMessages.h"
+#include "platform/TextUtil.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Shows the encoder's size in the page's size label; ends the encoder when the window goes away.
+class ConverterPageObserver : public ConversionObserver {
+public:
+    ConverterPageObserver(QLabel *sizeLabel, const RunningCommand &command)
+        : m_sizeLabel(sizeLabel), m_command(command) {}
+    void encoderSize(const QString &size) override { m_sizeLabel->setText(size); }
+    bool encoderMustEnd() const override { return m_command.ending(); }
+
+private:
+    QLabel *m_sizeLabel;
+    const RunningCommand &m_command;
+};
+
+} // namespace
+
+void TForm1::Button1Click() {
+    QString file;
+    if (UiSeam::current().selectOpenFile(&file))
+        Edit3->setText(file);
+}
+
+void TForm1::ComboBox1Change() {
+    Edit4->setVisible(ComboBox1->currentText() == Text(TEXT_CUSTOM));
+}
+
+void TForm1::Button2Click() {
+    const QString input = trimControl(Edit3->text());
+    if (!QFileInfo(input).isFile()) {
+        UiSeam::current().showMessage(MessageKind::Warning, Text(TEXT_FILE_NOT_FOUND));
+        return;
+    }
+    RunningCommand command(*this);
+    ComboBox1->setEnabled(false);
+    Edit3->setEnabled(false);
+    Label10->show();
+    Label11->show();
+    Label12->show();
+    Button2->setEnabled(false);
+
+    ConverterPageObserver observer(Label12, command);
+    const ConversionJobResult result =
+        RunConversionJob({input, ComboBox1->currentText(), Edit4->text(), EncoderFolder()}, observer);
+
+    Label10->hide();
+    Label11->hide();
+    Label12->hide();
+    if (!command.ending()) {
+        if (result.failed())
+            UiSeam::current().showMessage(MessageKind::Warning, ConversionFailureText(result.encoder));
+        UiSeam::current().showMessage(MessageKind::Info, Text(TEXT_CONVERSION_FINISHED));
+    }
+    Edit3->setEnabled(true);
+    ComboBox1->setEnabled(true);
+    Button2->setEnabled(true);
+}

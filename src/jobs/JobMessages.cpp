@@ -1,0 +1,27 @@
+#include "JobMessages.h"
+
+#include "i18n/MessageKeys.h"
+
+QString DownloadFailureText(const DownloadJobResult &result) {
+    using Outcome = DownloadJobResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::FailedToConnect:
+        return Text(TEXT_FAILED_CONNECT);
+    case Outcome::HttpError:
+        return Text(TEXT_DL_HTTP_ERROR).arg(result.httpStatus);
+    case Outcome::Incomplete:
+        return Text(TEXT_DL_INCOMPLETE).arg(result.reason);
+    case Outcome::FileError:
+        return result.reason;
+    case Outcome::Saved:
+    case Outcome::Stopped:
+    case Outcome::NotOpened:
+    case Outcome::Abandoned:
+        break;
+    }
+    return QString();
+}
+
+QString ConversionFailureText(const EncoderOutcome &encoder) {
+    return Text(TEXT_CONVERSION_FAILED).arg(encoder.lastLine);
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include "ConversionJob.h"
+#include "DownloadJob.h"
+
+#include <QString>
+
+// The texts every front end tells its user, in the active language.
+
+// Why a download did not save its file; empty for the outcomes that end quietly (a stop, an address
+// that gave nothing to download, a front end that went away).
+QString DownloadFailureText(const DownloadJobResult &result);
+
+// Why a conversion failed, with the encoder's last line.
+QString ConversionFailureText(const EncoderOutcome &encoder);
