@@ -1,18 +1,8 @@
 #include "FuzzInput.h"
-#include "app/RtfReader.h"
-
-#include <QGuiApplication>
-#include <QTextDocument>
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
-    return 0;
-}
+#include "platform/RtfReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    QTextDocument document;
-    ReadRtf(fuzzBytes(data, size), &document);
-    document.toPlainText();
+    if (const auto text = ReadRtf(fuzzBytes(data, size)))
+        text->plainText();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The licence gate, the rich-text reader, menus, links and the About dialog; and the real program's start.
 #include "WindowFixture.h"
-#include "app/RtfReader.h"
+#include "app/RichTextDocument.h"
 #include "app/uFrmAbout.h"
 #include "app/uFrmEULA.h"
 
@@ -116,7 +116,7 @@ private slots:
         QFile file(TEST_DATA_DIR "/rtf/libreoffice-sample.rtf");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextDocument document;
-        QVERIFY(ReadRtf(file.readAll(), &document));
+        QVERIFY(LoadRtfDocument(file.readAll(), &document));
         const QString text = document.toPlainText();
         QVERIFY2(text.contains("Plain first paragraph.\n"), qPrintable(text));
         QVERIFY(text.contains("Русский текст и Ελληνικά и 日本語."));
@@ -151,14 +151,14 @@ private slots:
         QFETCH(QByteArray, rtf);
         QFETCH(QString, text);
         QTextDocument document;
-        QVERIFY(ReadRtf(rtf, &document));
+        QVERIFY(LoadRtfDocument(rtf, &document));
         QCOMPARE(document.toPlainText(), text);
     }
 
     void notRichText() {
         QTextDocument document;
-        QVERIFY(!ReadRtf("just words", &document));
-        QVERIFY(!ReadRtf(QByteArray(), &document));
+        QVERIFY(!LoadRtfDocument("just words", &document));
+        QVERIFY(!LoadRtfDocument(QByteArray(), &document));
         QVERIFY(document.toPlainText().isEmpty());
     }
 

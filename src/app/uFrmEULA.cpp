@@ -2,7 +2,7 @@
 
 #include "Endpoints.h"
 #include "LinkLabel.h"
-#include "RtfReader.h"
+#include "RichTextDocument.h"
 #include "platform/AppDir.h"
 #include "UiSeam.h"
 #include "settings/uSaveReg.h"
@@ -56,7 +56,7 @@ void TFrmEULA::FormCreate() {
     QFile file(GetAppDir() + QStringLiteral("Eula.rtf"));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (!ReadRtf(file.readAll(), RichEdit1->document()))
+    if (!LoadRtfDocument(file.readAll(), RichEdit1->document()))
         RichEdit1->clear();
     RichEdit1->moveCursor(QTextCursor::Start);
 }

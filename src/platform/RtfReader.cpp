@@ -1,11 +1,8 @@
 #include "RtfReader.h"
 
-#include "platform/TextDecoding.h"
+#include "TextDecoding.h"
 
 #include <QSet>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <vector>
 
 namespace {
 
@@ -21,11 +18,11 @@ struct GroupState {
 
 class RtfParser {
 public:
-    RtfParser(const QByteArray &rtf, QTextDocument *document) : m_rtf(rtf), m_cursor(document) {}
+    explicit RtfParser(const QByteArray &rtf) : m_rtf(rtf) { m_text.paragraphs.emplace_back(); }
 
-    bool parse() {
+    std::optional<RichText> parse() {
         if (!m_rtf.trimmed().startsWith("{\\rtf"))
-            return false;
+            return std::nullopt;
         m_groups.push_back(GroupState());
         while (m_pos < m_rtf.size()) {
             const char c = m_rtf.at(m_pos++);
@@ -50,7 +47,7 @@ public:
             m_groupStart = false;
         }
         flush();
-        return true;
+        return std::move(m_text);
     }
 
 private:
@@ -84,12 +81,9 @@ private:
         flushBytes();
         if (m_pendingText.isEmpty())
             return;
-        QTextCharFormat format;
-        format.setFontWeight(state().bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(state().italic);
-        format.setFontUnderline(state().underline);
-        format.setFontPointSize(state().halfPoints / 2.0);
-        m_cursor.insertText(m_pendingText, format);
+        const GroupState &now = state();
+        m_text.paragraphs.back().runs.push_back(
+            {m_pendingText, now.bold, now.italic, now.underline, now.halfPoints / 2.0});
         m_pendingText.clear();
     }
 
@@ -171,10 +165,10 @@ private:
         if (state().skip)
             return;
         flush();
-        QTextBlockFormat block = m_cursor.blockFormat();
-        block.setBottomMargin(state().spaceAfter / 15.0); // twips to pixels at 96 dpi
-        m_cursor.setBlockFormat(block);
-        m_cursor.insertBlock();
+        const double spaceAfter = state().spaceAfter / 15.0; // twips to pixels at 96 dpi
+        m_text.paragraphs.back().spaceAfterPixels = spaceAfter;
+        // The next paragraph starts with the same spacing until a paragraph mark sets it.
+        m_text.paragraphs.emplace_back().spaceAfterPixels = spaceAfter;
     }
 
     void apply(const QByteArray &word, bool hasParameter, int parameter) {
@@ -285,7 +279,7 @@ private:
 
     const QByteArray &m_rtf;
     qsizetype m_pos = 0;
-    QTextCursor m_cursor;
+    RichText m_text;
     std::vector<GroupState> m_groups;
     QByteArray m_pendingBytes;
     QString m_pendingText;
@@ -295,6 +289,17 @@ private:
 
 } // namespace
 
-bool ReadRtf(const QByteArray &rtf, QTextDocument *document) {
-    return RtfParser(rtf, document).parse();
+std::optional<RichText> ReadRtf(const QByteArray &rtf) {
+    return RtfParser(rtf).parse();
+}
+
+QString RichText::plainText() const {
+    QStringList lines;
+    for (const RichTextParagraph &paragraph : paragraphs) {
+        QString line;
+        for (const RichTextRun &run : paragraph.runs)
+            line += run.text;
+        lines << line;
+    }
+    return lines.join(u'\n');
 }
