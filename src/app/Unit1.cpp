@@ -6,6 +6,7 @@
 #include "convert/ConversionPresets.h"
 #include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
+#include "settings/DownloadFolder.h"
 #include "HandlerGuard.h"
 
 #include <QCheckBox>
@@ -244,7 +245,7 @@ void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Plexwing Clipharbor v1.4.0.0"));
     restoreStoredFolder();
     if (Edit2->text().isEmpty())
-        Edit2->setText(GetAppDir() + QStringLiteral("Videos") + QDir::separator());
+        Edit2->setText(DefaultDownloadFolder());
     restoreStoredOptions();
     LoadLanguageList(GetAppDir() + QStringLiteral("Langs") + QDir::separator());
     if (cbLang->currentText().isEmpty())

@@ -12,6 +12,9 @@
 #define TEXT_DL_HTTP_ERROR "DL_HTTP_ERROR", "The server answered with HTTP status %1. No file was saved."
 #define TEXT_DL_INCOMPLETE "DL_INCOMPLETE", "The download ended before the whole file arrived (%1)."
 #define TEXT_CONVERSION_FAILED "CONVERSION_FAILED", "The conversion failed: %1"
+// Told by the command line, where a quiet end would leave a script without a reason.
+#define TEXT_DL_STOPPED "DL_STOPPED", "The download was stopped."
+#define TEXT_NOTHING_FOUND "NOTHING_FOUND", "No video was found at this address."
 
 #include "LanguageText.h"
 

@@ -1,0 +1,157 @@
+#include "CliCommands.h"
+
+#include "ConsoleProgress.h"
+#include "InterruptSignal.h"
+#include "convert/ListFile.h"
+#include "i18n/MessageKeys.h"
+#include "jobs/JobMessages.h"
+#include "net/TransferRate.h"
+#include "platform/AppDir.h"
+#include "platform/TextUtil.h"
+#include "settings/uSaveReg.h"
+
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+void printPath(const QString &path) {
+    std::printf("%s\n", QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+QString encoderLine(const QString &size) {
+    return QStringLiteral("Converting video... File size is ") + size;
+}
+
+// Shows a download's progress and the encoder's size; Ctrl-C stops it as Stop does.
+class ConsoleDownloadObserver : public DownloadObserver {
+public:
+    ConsoleDownloadObserver(ConsoleProgress &progress, const InterruptSignal &interrupt)
+        : m_progress(progress), m_interrupt(interrupt),
+          m_deletePartial(RegReadBool(QStringLiteral("DelFileStopped"))) {}
+
+    void transferStarting() override { m_rate.start(); }
+    void contentLengthKnown(int64_t length) override { m_total = length; }
+    void bytesRead(int64_t bytes, uint32_t, int64_t) override {
+        m_received += bytes;
+        m_rate.update(m_received);
+        m_progress.show(progressLine());
+    }
+    bool stopRequested() const override { return m_interrupt.raised(); }
+    bool deletePartialFile() const override { return m_deletePartial; }
+    void conversionStarting() override {
+        m_progress.show(progressLine(), true);
+        m_progress.finish();
+        m_progress.show(Text(TEXT_CONVERTING_VIDEO), true);
+    }
+    void encoderSize(const QString &size) override { m_progress.show(encoderLine(size)); }
+    bool encoderMustEnd() const override { return m_interrupt.raised(); }
+
+private:
+    QString progressLine() const {
+        QString line;
+        if (m_total > 0)
+            line = QString::number(m_received * 100 / m_total) + QStringLiteral("% ");
+        line += SizeText(m_received);
+        if (m_total >= 0)
+            line += QStringLiteral(" / ") + SizeText(m_total);
+        const QString rate = RateLine(m_rate, m_received, m_total);
+        return rate.isEmpty() ? line : line + QStringLiteral(", ") + rate;
+    }
+
+    ConsoleProgress &m_progress;
+    const InterruptSignal &m_interrupt;
+    const bool m_deletePartial;
+    TransferRate m_rate;
+    int64_t m_received = 0;
+    int64_t m_total = -1;
+};
+
+class ConsoleConversionObserver : public ConversionObserver {
+public:
+    ConsoleConversionObserver(ConsoleProgress &progress, const InterruptSignal &interrupt)
+        : m_progress(progress), m_interrupt(interrupt) {}
+    void encoderSize(const QString &size) override { m_progress.show(encoderLine(size)); }
+    bool encoderMustEnd() const override { return m_interrupt.raised(); }
+
+private:
+    ConsoleProgress &m_progress;
+    const InterruptSignal &m_interrupt;
+};
+
+// Why a download failed, as the window says it, or a plain reason where the window stays quiet.
+QString downloadFailure(const DownloadJobResult &result) {
+    const QString text = DownloadFailureText(result);
+    if (!text.isEmpty())
+        return text;
+    if (result.outcome == DownloadJobResult::Outcome::NotOpened)
+        return Text(TEXT_NOTHING_FOUND);
+    return Text(TEXT_DL_STOPPED);
+}
+
+} // namespace
+
+int DownloadAddresses(const QStringList &addresses, const QString &folderText, const QString &preset,
+                      ConsoleProgress &progress, const InterruptSignal &interrupt) {
+    QDir().mkpath(folderText);
+    const QString choice = preset.isEmpty() ? Text(TEXT_DO_NOT_CONVERT_VIDEO) : preset;
+    int status = 0;
+    for (const QString &typed : addresses) {
+        if (interrupt.raised())
+            return 1; // Ctrl-C ends the queue with the item it stopped
+        const QString address = trimControl(typed);
+        if (address.isEmpty()) {
+            printError(progress, Text(TEXT_URL_EMPTY));
+            status = 1;
+            continue;
+        }
+        ConsoleDownloadObserver observer(progress, interrupt);
+        const DownloadJobResult result = RunDownloadJob({address, folderText, choice}, observer);
+        progress.finish();
+        if (!result.saved()) {
+            printError(progress, address + QStringLiteral(": ") + downloadFailure(result));
+            status = 1;
+            continue;
+        }
+        printPath(result.filePath);
+        if (!result.conversion.succeeded()) {
+            printError(progress, address + QStringLiteral(": ") + ConversionFailureText(result.conversion.encoder));
+            status = 1;
+        } else if (result.conversion.ran) {
+            printPath(result.conversion.outputPath);
+        }
+    }
+    return status;
+}
+
+int ConvertFiles(const QStringList &files, const QString &preset, const QString &customArguments,
+                 ConsoleProgress &progress, const InterruptSignal &interrupt) {
+    const QString choice = preset.isEmpty() ? Text(TEXT_CUSTOM) : preset;
+    int status = 0;
+    for (const QString &file : files) {
+        if (interrupt.raised())
+            return 1;
+        const QString input = trimControl(file);
+        ConsoleConversionObserver observer(progress, interrupt);
+        const ConversionJobResult result =
+            RunConversionJob({input, choice, customArguments, QDir::currentPath()}, observer);
+        progress.finish();
+        if (result.outcome == ConversionJobResult::Outcome::InputMissing) {
+            printError(progress, input + QStringLiteral(": ") + Text(TEXT_FILE_NOT_FOUND));
+            status = 1;
+        } else if (result.failed() || interrupt.raised()) {
+            printError(progress, input + QStringLiteral(": ") + ConversionFailureText(result.encoder));
+            status = 1;
+        } else if (!result.outputPath.isEmpty()) {
+            printPath(result.outputPath);
+        }
+    }
+    return status;
+}
+
+QStringList PresetListNames() {
+    QStringList names = LoadListFile(GetAppDir() + QStringLiteral("ConverterOptions.db"));
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QString>
+
+// Progress on standard error: on a terminal one line rewritten in place (at most ten times a second),
+// otherwise plain lines at most once a second, so a log stays readable.
+class ConsoleProgress {
+public:
+    ConsoleProgress();
+    // Shows `line` when the last one is old enough (always when `force`).
+    void show(const QString &line, bool force = false);
+    // Ends the line in place, so that what is written next starts on a line of its own.
+    void finish();
+
+private:
+    bool m_terminal;
+    bool m_lineOpen = false;
+    QElapsedTimer m_sinceLast;
+};
+
+// A message for the user on standard error, on a line of its own.
+void printError(ConsoleProgress &progress, const QString &text);

@@ -1,0 +1,118 @@
+// clipharbor-cli: the download and conversion jobs of the window, for scripts, queues and servers.
+#include "CliCommands.h"
+#include "ConsoleProgress.h"
+#include "InterruptSignal.h"
+#include "convert/ConversionPresets.h"
+#include "i18n/LanguageText.h"
+#include "platform/AppDir.h"
+#include "platform/AppError.h"
+#include "settings/DownloadFolder.h"
+#include "settings/uSaveReg.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+const char Usage[] = "Usage:\n"
+                     "  clipharbor-cli download [--to FOLDER] [--convert PRESET] ADDRESS...\n"
+                     "  clipharbor-cli convert (--preset PRESET | --args \"ENCODER ARGUMENTS\") FILE...\n"
+                     "  clipharbor-cli presets\n";
+
+int usageError(const QString &why) {
+    std::fprintf(stderr, "clipharbor-cli: %s\n%s", why.toLocal8Bit().constData(), Usage);
+    return 2;
+}
+
+// The language the window last used, as the window finds its file.
+void useStoredLanguage() {
+    QString language = RegReadString(QStringLiteral("Lang"));
+    if (language.isEmpty())
+        language = QStringLiteral("English");
+    LangFile = GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
+}
+
+QString withSeparator(const QString &folder) {
+    const QString native = QDir::toNativeSeparators(folder);
+    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("clipharbor-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Usage));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Save downloads in FOLDER."),
+                                QStringLiteral("FOLDER"));
+    const QCommandLineOption convert(QStringLiteral("convert"),
+                                     QStringLiteral("Convert each download with PRESET."), QStringLiteral("PRESET"));
+    const QCommandLineOption preset(QStringLiteral("preset"), QStringLiteral("Convert with PRESET."),
+                                    QStringLiteral("PRESET"));
+    const QCommandLineOption args(QStringLiteral("args"), QStringLiteral("Convert with your own encoder arguments."),
+                                  QStringLiteral("ENCODER ARGUMENTS"));
+    parser.addOptions({to, convert, preset, args});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, convert or presets"));
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", Usage);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("clipharbor-cli 1.4.0.0\n");
+        return 0;
+    }
+
+    QStringList items = parser.positionalArguments();
+    if (items.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString command = items.takeFirst();
+    useStoredLanguage();
+    ConsoleProgress progress;
+    InterruptSignal interrupt;
+    try {
+        if (command == QStringLiteral("download")) {
+            if (parser.isSet(preset) || parser.isSet(args))
+                return usageError(QStringLiteral("download takes --to and --convert"));
+            if (items.isEmpty())
+                return usageError(QStringLiteral("no address given"));
+            const QString presetName = parser.value(convert);
+            if (parser.isSet(convert) && !FindPreset(presetName))
+                return usageError(QStringLiteral("no preset is named \"%1\"").arg(presetName));
+            const QString folder = parser.isSet(to) ? withSeparator(parser.value(to)) : StoredDownloadFolder();
+            return DownloadAddresses(items, folder, presetName, progress, interrupt);
+        }
+        if (command == QStringLiteral("convert")) {
+            if (parser.isSet(to) || parser.isSet(convert))
+                return usageError(QStringLiteral("convert takes --preset or --args"));
+            if (parser.isSet(preset) == parser.isSet(args))
+                return usageError(QStringLiteral("convert needs either --preset or --args"));
+            if (items.isEmpty())
+                return usageError(QStringLiteral("no file given"));
+            const QString presetName = parser.value(preset);
+            if (parser.isSet(preset) && !FindPreset(presetName))
+                return usageError(QStringLiteral("no preset is named \"%1\"").arg(presetName));
+            return ConvertFiles(items, presetName, parser.value(args), progress, interrupt);
+        }
+        if (command == QStringLiteral("presets")) {
+            if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
+                parser.isSet(args))
+                return usageError(QStringLiteral("presets takes nothing more"));
+            for (const QString &name : PresetListNames())
+                std::printf("%s\n", name.toLocal8Bit().constData());
+            return 0;
+        }
+    } catch (const AppError &error) {
+        printError(progress, error.message());
+        return 1;
+    }
+    return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+// The download folder when none is stored, ending in a separator: "Videos" in the program folder when
+// that folder can be written (a portable or build folder), otherwise "Clipharbor" in the user's videos
+// folder (a system install that an ordinary user cannot write to).
+QString DefaultDownloadFolder();
+
+// The stored download folder, or the default when none is stored (or it is stored empty).
+QString StoredDownloadFolder();
