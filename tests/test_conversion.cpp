@@ -24,6 +24,17 @@ bool encodeClip(const QString &path, const QStringList &sources) {
            encoder.exitCode() == 0;
 }
 
+// How many processes on this machine have `path` among their arguments.
+int encodersReading(const QString &path) {
+    int count = 0;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains("file:" + path.toLocal8Bit()))
+            ++count;
+    }
+    return count;
+}
+
 QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -158,6 +169,19 @@ private slots:
         f.Button2->click();
         QTRY_VERIFY(!f.isVisible());
         QCOMPARE(window.ui.messageTexts(), QStringList()); // the encoder was ended, and nothing is announced
+    }
+
+    void exitDuringAConversion() {
+        // Exit ends the process, so the window runs in a child: this test program started again.
+        const QString longClip = longClipPath();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--exit-during-conversion", longClip, program.path()});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray childSaid = child.readAllStandardError();
+        QVERIFY2(childSaid.contains("converting: 1"), childSaid.constData());
+        QCOMPARE(encodersReading(longClip), 0);
     }
 
     void failuresAreReported_data() {
@@ -334,5 +358,25 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConversion)
+// The child of exitDuringAConversion: converts a long clip and chooses Exit while the encoder runs.
+static int exitDuringAConversionChild(const QString &clip, const QString &programDir) {
+    WindowFixture window(programDir);
+    TForm1 &f = *window.form;
+    f.Edit3->setText(clip);
+    f.ComboBox1->setEditText("DVD Video MPEG (NTSC)");
+    QTimer::singleShot(800, [&] {
+        std::fprintf(stderr, "converting: %d\n", !f.Button2->isEnabled());
+        f.Exit1->trigger();
+    });
+    f.Button2->click();
+    return 3; // Exit should have ended the process before the command returned
+}
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--exit-during-conversion")
+        return exitDuringAConversionChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestConversion test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_conversion.moc"

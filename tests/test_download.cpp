@@ -1,17 +1,12 @@
 // The Download command through the real window: control states, messages, the six sites end to end
 // (the loopback server stands in for the sites as their HTTP proxy), stops, errors and closing.
-#include "TestServer.h"
+#include "SiteRoutes.h"
 #include "WindowFixture.h"
 #include "net/HttpTransfer.h"
 
 #include <QtTest>
 
 namespace {
-
-QByteArray fixtureBytes(const QString &name) {
-    QFile file(QStringLiteral(TEST_DATA_DIR "/sites/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray readFile(const QString &path) {
     QFile file(path);
@@ -29,25 +24,7 @@ private slots:
         server = new TestServer;
         server->becomeProxy();
         setInactivityTimeout(2000);
-        // The six sites, each with its page and its media file, on their real host names.
-        server->addRoute("www.youtube.com", "/watch?v=bbb", fixtureBytes("youtube.html"));
-        server->addGenerated("r1.ytcache.test", "/videoplayback?id=42&itag=34", 150000);
-        server->addRoute("www.metacafe.com", "/watch/1/cat/", fixtureBytes("metacafe.html"));
-        server->addGenerated("cdn.mcstatic.test", "/videos/cat.mp4?__gda__=k3y9", 70000);
-        server->addRoute("www.facebook.com", "/video/video.php?v=9", fixtureBytes("facebook.html"));
-        server->addGenerated("video.fbcdn.test", "/hv/clip.mp4?oh=1&oe=2", 90000);
-        server->addRoute("www.dailymotion.com", "/video/xsurf", fixtureBytes("dailymotion.html"));
-        server->addGenerated("www.dmcdn.test", "/cdn/surf.mp4?auth=abc", 60000);
-        server->addRoute("vimeo.com", "/24681357", fixtureBytes("vimeo.html"));
-        server->addRoute(
-            "player.vimeo.com",
-            "/play_redirect?clip_id=24681357&sig=5f1e0a9c&time=1318000000&quality=hd&codecs=H264,VP8,VP6&"
-            "type=moogaloop_local&embed_location=",
-            QByteArray(), 302, {{"Location", "http://av.vimeocdn.test/timelapse.mp4"}});
-        server->addGenerated("av.vimeocdn.test", "/timelapse.mp4", 80000);
-        server->addRoute("blip.tv", "/episode-7", fixtureBytes("blip.html"));
-        server->addRoute("blip.tv", "/rss/flash/5151234", fixtureBytes("blip-feed.xml"));
-        server->addGenerated("j1.bliptv.test", "/show-web.mp4", 50000);
+        addSiteRoutes(*server);
         // Failures.
         server->addRoute(
             "www.youtube.com", "/watch?v=gone",
@@ -58,6 +35,10 @@ private slots:
             "www.youtube.com", "/watch?v=slow",
             "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
                 "%2Fslow%2F5000%3Fdelay%3D0.01\\u0026quality=hd <meta name=\"title\" content=\"Slow\">");
+        server->addRoute(
+            "www.youtube.com", "/watch?v=paced",
+            "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
+                "%2Fslow%2F3000%3Fdelay%3D0.0003\\u0026quality=hd <meta name=\"title\" content=\"Paced\">");
         server->addRoute(
             "www.youtube.com", "/watch?v=short",
             "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QByteArray::number(server->port()) +
@@ -77,25 +58,7 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
-    void sitesEndToEnd_data() {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("fileName");
-        QTest::addColumn<int>("size");
-        QTest::newRow("youtube, no scheme") << "www.youtube.com/watch?v=bbb"
-                                            << "Big Buck Bunny &amp; friends_ trailer_.flv" << 150000;
-        QTest::newRow("youtube short link") << "http://youtu.be/bbb?feature=share"
-                                            << "Big Buck Bunny &amp; friends_ trailer_.flv" << 150000;
-        QTest::newRow("metacafe") << "http://www.metacafe.com/watch/1/cat/"
-                                  << "Metacafe_ funny cat.mp4" << 70000;
-        QTest::newRow("facebook") << "http://www.facebook.com/video/video.php?v=9"
-                                  << "My holiday clip.mp4" << 90000;
-        QTest::newRow("dailymotion") << "http://www.dailymotion.com/video/xsurf"
-                                     << "Daily surf session.mp4" << 60000;
-        QTest::newRow("vimeo via player redirect") << "http://vimeo.com/24681357"
-                                                   << "Vimeo timelapse.mp4" << 80000;
-        QTest::newRow("blip via its feed") << "HTTP://blip.tv/episode-7"
-                                           << "Blip episode 7.mp4" << 50000;
-    }
+    void sitesEndToEnd_data() { siteRows(); }
     void sitesEndToEnd() {
         QFETCH(QString, address);
         QFETCH(QString, fileName);
@@ -208,6 +171,42 @@ private slots:
         QVERIFY(window.controlsRestored());
     }
 
+    void otherCommandsWaitForADownload() {
+        WindowFixture window;
+        QTemporaryDir clips;
+        const QString clip = clips.filePath("clip.avi");
+        QFile(clip).open(QIODevice::WriteOnly);
+        window.form->Edit3->setText(clip);
+        QStringList enabledWhileRunning;
+        QTimer::singleShot(300, [&] {
+            TForm1 &f = *window.form;
+            for (QWidget *starter : QList<QWidget *>{f.btnDownload, f.Button1, f.Button2, f.cbLang, f.cbConvert,
+                                                     f.ComboBox1}) {
+                if (starter->isEnabled())
+                    enabledWhileRunning << starter->objectName();
+            }
+            f.Button2->click(); // disabled: nothing starts inside the running download
+        });
+        window.download("www.youtube.com/watch?v=paced");
+        QCOMPARE(enabledWhileRunning, QStringList());
+        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
+        QCOMPARE(readFile(window.downloadPath("Paced.flv")), TestServer::patternBytes(3000));
+        QVERIFY(window.controlsRestored());
+        QVERIFY(window.form->Button2->isEnabled() && window.form->cbLang->isEnabled());
+    }
+
+    void exitDuringADownload() {
+        // Exit ends the process, so the window runs in a child: this test program started again.
+        QTemporaryDir folder;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--exit-during-download", folder.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+        QVERIFY2(child.readAllStandardError().contains("download started"), "the download ran");
+    }
+
     void closingDuringADownload() {
         WindowFixture window;
         window.form->CheckBox2->setChecked(true);
@@ -219,5 +218,25 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDownload)
+// The child of exitDuringADownload: downloads slowly into the folder given, with "Delete video file if the
+// download is stopped" checked, and chooses Exit while the bytes come in.
+static int exitDuringADownloadChild(const QString &folder) {
+    WindowFixture window;
+    window.form->Edit2->setText(QDir::toNativeSeparators(folder) + QDir::separator());
+    window.form->CheckBox2->setChecked(true);
+    QTimer::singleShot(500, [&] {
+        std::fprintf(stderr, "download started: %d\n", window.form->btnStop->isEnabled());
+        window.form->Exit1->trigger();
+    });
+    window.download("www.youtube.com/watch?v=slow");
+    return 3; // Exit should have ended the process before the command returned
+}
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--exit-during-download")
+        return exitDuringADownloadChild(QString::fromLocal8Bit(argv[2]));
+    TestDownload test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_download.moc"
