@@ -1,0 +1,203 @@
+// clipharbor-cli as a script runs it: no display, its own settings store, the loopback server as the
+// sites' proxy, Debian's encoder.
+#include "SiteRoutes.h"
+#include "TestEnvironment.h"
+
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool probeReads(const QString &path) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+QString youTubePage(quint16 port, const QByteArray &mediaPath, const QByteArray &title) {
+    return "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QString::number(port) + mediaPath +
+           "\\u0026quality=hd <meta name=\"title\" content=\"" + title + "\">";
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+    TestServer *server = nullptr;
+    QTemporaryDir config;    // the settings store the command line reads
+    QTemporaryDir downloads; // --to
+    QTemporaryDir work;
+
+    struct Run {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM"); // it needs no display at all
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        return env;
+    }
+
+    void start(QProcess &cli, const QStringList &arguments) const {
+        cli.setProcessEnvironment(environment());
+        cli.setWorkingDirectory(work.path());
+        cli.start(builtProgramDir() + "/clipharbor-cli", arguments);
+    }
+
+    Run run(const QStringList &arguments) const {
+        QProcess cli;
+        start(cli, arguments);
+        Run result;
+        if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.status = cli.exitCode();
+        result.out = QString::fromLocal8Bit(cli.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(cli.readAllStandardError());
+        return result;
+    }
+
+    void storeSettings(const QByteArray &lines) const {
+        QDir(config.path()).mkpath("Plexwing");
+        QFile file(config.filePath("Plexwing/Clipharbor.conf"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\n" + lines);
+    }
+
+    QString saved(const QString &name) const { return downloads.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        server = new TestServer;
+        server->becomeProxy();
+        addSiteRoutes(*server);
+        server->addRoute("www.youtube.com", "/watch?v=gone",
+                         youTubePage(server->port(), "%2Fstatus%2F403", "Gone").toUtf8());
+        server->addRoute("www.youtube.com", "/watch?v=slow",
+                         youTubePage(server->port(), "%2Fslow%2F5000%3Fdelay%3D0.01", "Slow").toUtf8());
+        const QString clip = work.filePath("tone.avi");
+        QProcess encoder;
+        encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-y", clip});
+        QVERIFY(encoder.waitForFinished(60000) && encoder.exitCode() == 0);
+        server->addRoute("media.test", "/tone.avi", readFile(clip));
+        server->addRoute("www.youtube.com", "/watch?v=tone",
+                         "x: \"url=http%3A%2F%2Fmedia.test%2Ftone.avi\\u0026quality=hd <meta name=\"title\" "
+                         "content=\"Tone\">");
+        storeSettings("");
+    }
+    void cleanupTestCase() { delete server; }
+
+    void sixSites_data() { siteRows(); }
+    void sixSites() {
+        QFETCH(QString, address);
+        QFETCH(QString, fileName);
+        QFETCH(int, size);
+        QFile::remove(saved(fileName));
+        const Run result = run({"download", "--to", downloads.path(), address});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, saved(fileName) + "\n");
+        QCOMPARE(readFile(saved(fileName)), TestServer::patternBytes(size));
+    }
+
+    void storedFolderWithoutTo() {
+        QTemporaryDir stored;
+        storeSettings("VideosPath=" + stored.path().toUtf8() + "/\n");
+        const Run result = run({"download", "http://www.dailymotion.com/video/xsurf"});
+        storeSettings("");
+        QCOMPARE(result.status, 0);
+        QVERIFY(QFile::exists(stored.filePath("Daily surf session.mp4")));
+    }
+
+    void queueGoesOnPastAFailure() {
+        const Run result =
+            run({"download", "--to", downloads.path(), "http://www.youtube.com/watch?v=gone", "vimeo.com/24681357"});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, saved("Vimeo timelapse.mp4") + "\n");
+        QVERIFY2(result.err.contains("The server answered with HTTP status 403. No file was saved."),
+                 qPrintable(result.err));
+        QVERIFY(!QFile::exists(saved("Gone.flv")));
+    }
+
+    void convertAfterDownload() {
+        const Run result = run({"download", "--to", downloads.path(), "--convert", "MPEG Audio Layer 3 (MP3)",
+                                "www.youtube.com/watch?v=tone"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, saved("Tone.flv") + "\n" + saved("Tone.mp3") + "\n");
+        QVERIFY(probeReads(saved("Tone.mp3")));
+    }
+
+    void convertLocalFiles() {
+        const QString clip = work.filePath("tone.avi");
+        Run result = run({"convert", "--preset", "Waveform Audio File (WAV)", clip, work.filePath("missing.avi")});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, clip + ".wav\n");
+        QVERIFY(probeReads(clip + ".wav"));
+        QVERIFY(result.err.contains("missing.avi: Video file not found."));
+
+        result = run({"convert", "--args", "-f mp3 -y custom.mp3", clip});
+        QCOMPARE(result.status, 0);
+        QVERIFY(probeReads(work.filePath("custom.mp3"))); // relative names land where the command runs
+    }
+
+    void presetsInListOrder() {
+        const Run result = run({"presets"});
+        QCOMPARE(result.status, 0);
+        const QStringList names = result.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(names.size(), 17);
+        QCOMPARE(names.first(), "Cell Phone (H.263 3GP) (176x144)");
+        QCOMPARE(names.last(), "XVid Video (AVI)");
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no command") << QStringList();
+        QTest::newRow("unknown command") << QStringList{"fetch", "x"};
+        QTest::newRow("no address") << QStringList{"download"};
+        QTest::newRow("unknown preset") << QStringList{"download", "--convert", "mp3", "x"};
+        QTest::newRow("preset in lower case") << QStringList{"convert", "--preset", "mpeg audio layer 3 (mp3)", "f"};
+        QTest::newRow("both preset and args") << QStringList{"convert", "--preset", "XVid Video (AVI)", "--args", "-y", "f"};
+        QTest::newRow("unknown option") << QStringList{"download", "--fast", "x"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.contains("Usage:"));
+        QCOMPARE(result.out, QString());
+    }
+
+    void interruptStopsLikeStop_data() {
+        QTest::addColumn<bool>("deleteStopped");
+        QTest::newRow("partial file kept") << false;
+        QTest::newRow("partial file deleted") << true;
+    }
+    void interruptStopsLikeStop() {
+        QFETCH(bool, deleteStopped);
+        storeSettings(deleteStopped ? "DelFileStopped=1\n" : "DelFileStopped=0\n");
+        QFile::remove(saved("Slow.flv"));
+        QProcess cli;
+        start(cli, {"download", "--to", downloads.path(), "www.youtube.com/watch?v=slow", "vimeo.com/24681357"});
+        cli.setReadChannel(QProcess::StandardError);
+        QVERIFY(cli.waitForReadyRead(20000)); // the first progress line: the bytes are coming
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(20000));
+        storeSettings("");
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(cli.readAllStandardError().contains("The download was stopped."));
+        QCOMPARE(cli.readAllStandardOutput(), QByteArray()); // nothing saved, and the queue ended there
+        QCOMPARE(QFile::exists(saved("Slow.flv")), !deleteStopped);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
