@@ -83,7 +83,7 @@ private slots:
         server->addRoute("www.youtube.com", "/watch?v=gone",
                          youTubePage(server->port(), "%2Fstatus%2F403", "Gone").toUtf8());
         server->addRoute("www.youtube.com", "/watch?v=slow",
-                         youTubePage(server->port(), "%2Fslow%2F5000%3Fdelay%3D0.01", "Slow").toUtf8());
+                         youTubePage(server->port(), "%2Fslow%2F20000%3Fdelay%3D0.001", "Slow").toUtf8());
         const QString clip = work.filePath("tone.avi");
         QProcess encoder;
         encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-y", clip});
@@ -183,7 +183,7 @@ private slots:
     void interruptStopsLikeStop() {
         QFETCH(bool, deleteStopped);
         storeSettings(deleteStopped ? "DelFileStopped=1\n" : "DelFileStopped=0\n");
-        QFile::remove(saved("Slow.flv"));
+        QFile::remove(saved("Slow.flv.part"));
         QProcess cli;
         start(cli, {"download", "--to", downloads.path(), "www.youtube.com/watch?v=slow", "vimeo.com/24681357"});
         cli.setReadChannel(QProcess::StandardError);
@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(cli.exitCode(), 1);
         QVERIFY(cli.readAllStandardError().contains("The download was stopped."));
         QCOMPARE(cli.readAllStandardOutput(), QByteArray()); // nothing saved, and the queue ended there
-        QCOMPARE(QFile::exists(saved("Slow.flv")), !deleteStopped);
+        QCOMPARE(QFile::exists(saved("Slow.flv.part")), !deleteStopped);
+        QVERIFY(!QFile::exists(saved("Slow.flv")));
     }
 };
 

@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(window.ui.messages.size(), 1);
         QVERIFY(
             window.ui.messages.first().text.startsWith("The download ended before the whole file arrived"));
-        QVERIFY(QFile::exists(window.downloadPath("Short.flv"))); // kept: the option to delete is off
+        QVERIFY(QFile::exists(window.downloadPath("Short.flv.part"))); // kept: the option to delete is off
+        QVERIFY(!QFile::exists(window.downloadPath("Short.flv")));
         QVERIFY(window.controlsRestored());
     }
 
@@ -133,7 +134,8 @@ private slots:
         window.download("www.youtube.com/watch?v=slow");
         QVERIFY(checked);
         QCOMPARE(window.ui.messageTexts(), QStringList()); // a stop says nothing
-        QCOMPARE(QFile::exists(window.downloadPath("Slow.flv")), !deleteStopped);
+        QCOMPARE(QFile::exists(window.downloadPath("Slow.flv.part")), !deleteStopped);
+        QVERIFY(!QFile::exists(window.downloadPath("Slow.flv")));
         QVERIFY(window.controlsRestored());
     }
 

@@ -122,15 +122,15 @@ private slots:
         row("media: self-signed certificate", plain->url("/p/mself?facebook."),
             facebookPage(selfSigned->url("/bytes/100")), {});
         row("media: shorter than its length", plain->url("/p/mshort?youtube."),
-            youtubePage(media("/short/3000?announce=9000")), {early}, "clip.flv");
+            youtubePage(media("/short/3000?announce=9000")), {early}, "clip.flv.part");
         row("media: connection reset", plain->url("/p/mreset?youtube."), youtubePage(media("/reset/30000")),
-            {early}, "clip.flv");
+            {early}, "clip.flv.part");
         row("media: stalls after the headers", plain->url("/p/mstall?youtube."),
-            youtubePage(media("/stall/3000?seconds=20")), {early}, "clip.flv");
+            youtubePage(media("/stall/3000?seconds=20")), {early}, "clip.flv.part");
         row("media: one byte per 100 ms", plain->url("/p/mslow?youtube."),
             youtubePage(media("/slow/15?delay=0.1")), {done}, "clip.flv");
         row("media: length beyond 2 GiB", plain->url("/p/mhuge?youtube."),
-            youtubePage(media("/huge-length/5000")), {early}, "clip.flv");
+            youtubePage(media("/huge-length/5000")), {early}, "clip.flv.part");
         row("media: no length", plain->url("/p/mchunked?youtube."), youtubePage(media("/nolength/300000")),
             {done}, "clip.flv");
         row("media: compressed although not asked", plain->url("/p/mgzip?youtube."),
@@ -230,7 +230,9 @@ private slots:
             QCOMPARE(window.ui.errors.size(), 1);
             QCOMPARE(window.ui.messageTexts(), QStringList());
             QVERIFY(window.controlsRestored());
-            QCOMPARE(QFile::exists(mountPoint.path() + "/big.flv"), partialKept); // what was written stays
+            // What was written stays as the partial file; no broken file takes the target's name.
+            QCOMPARE(QFile::exists(mountPoint.path() + "/big.flv.part"), partialKept);
+            QVERIFY(!QFile::exists(mountPoint.path() + "/big.flv"));
         }
         umount(QFile::encodeName(mountPoint.path()).constData());
     }

@@ -44,6 +44,7 @@ private:
     TestServer *server = nullptr;
     QTemporaryDir folder;
     QString target() const { return folder.filePath(QStringLiteral("video.flv")); }
+    QString partial() const { return target() + QStringLiteral(".part"); }
 
 private slots:
     void initTestCase() {
@@ -194,9 +195,16 @@ private slots:
         QFETCH(bool, deletePartial);
         RecordingObserver observer;
         observer.deleteOnStop = deletePartial;
+        // A complete file of the same name from before is never replaced by a broken one.
+        QFile earlier(target());
+        QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("complete");
+        earlier.close();
         const DownloadResult result = DownloadFile(server->url(path), target(), observer);
         QCOMPARE(result.outcome, DownloadResult::Outcome::Incomplete);
-        QCOMPARE(QFile::exists(target()), !deletePartial);
+        QCOMPARE(QFile::exists(partial()), !deletePartial);
+        QCOMPARE(readFile(target()), QByteArray("complete"));
+        QFile::remove(target());
     }
 
     void stalledBeforeHeaders() {
@@ -223,9 +231,29 @@ private slots:
         const DownloadResult result = DownloadFile(server->url("/bytes/1000000"), target(), observer);
         QCOMPARE(result.outcome, DownloadResult::Outcome::Stopped);
         QCOMPARE(observer.counts.size(), 3);
-        QCOMPARE(QFile::exists(target()), !deletePartial);
+        QCOMPARE(QFile::exists(partial()), !deletePartial);
+        QVERIFY(!QFile::exists(target()));
         if (!deletePartial)
-            QCOMPARE(readFile(target()), TestServer::patternBytes(observer.counts.last()));
+            QCOMPARE(readFile(partial()), TestServer::patternBytes(observer.counts.last()));
+        QFile::remove(partial());
+    }
+
+    void progressTextRhythm_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("network-sized pieces") << "/paced/2000000?piece=1448&delay=0.0002";
+        QTest::newRow("16 KiB pieces") << "/paced/2000000?piece=16384&delay=0.001";
+    }
+    void progressTextRhythm() {
+        // The text is refreshed when the count lands on a multiple of 4000: every 164,000 bytes of full
+        // 2050-byte reads, whatever sizes the network delivers.
+        QFETCH(QString, path);
+        RecordingObserver observer;
+        QVERIFY(DownloadFile(server->url(path), target(), observer).succeeded());
+        int refreshes = 0;
+        for (uint32_t count : observer.counts)
+            refreshes += count < 2000000 && count % 4000 == 0; // the body's end refreshes it anyway
+        QCOMPARE(refreshes, 2000000 / 164000);
+        QCOMPARE(observer.counts.last(), 2000000u);
     }
 
     void stopRaisedBeforeTheDownload() {
@@ -235,8 +263,9 @@ private slots:
         const DownloadResult result = DownloadFile(server->url("/bytes/100000"), target(), observer);
         QCOMPARE(result.outcome, DownloadResult::Outcome::Stopped);
         QCOMPARE(observer.counts.size(), 1);
-        QVERIFY(observer.counts.first() > 0);
-        QCOMPARE(readFile(target()).size(), int(observer.counts.first()));
+        QCOMPARE(observer.counts.first(), 2050u);
+        QCOMPARE(readFile(partial()).size(), 2050);
+        QFile::remove(partial());
     }
 
     void stopBeforeTheFinalEmptyRead() {

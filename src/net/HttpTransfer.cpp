@@ -3,6 +3,9 @@
 #include "platform/EventPump.h"
 
 #include <QFile>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -74,6 +77,9 @@ private:
     std::unique_ptr<QNetworkReply> m_reply;
 };
 
+constexpr qint64 BlockSize = 64 * 1024;
+constexpr qsizetype FullRead = 2050;
+
 bool isEarlyEnd(const QNetworkReply &reply, int64_t received) {
     if (reply.error() != QNetworkReply::NoError)
         return true;
@@ -134,7 +140,9 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     if (total >= 0)
         observer.contentLengthKnown(total);
 
-    QFile file(fileName);
+    // The body goes to "<name>.part" and takes the target's name only when it is whole, so an earlier
+    // complete file of that name is never replaced by a broken one.
+    QFile file(PartialFileName(fileName));
     auto fileError = [&] {
         result.outcome = DownloadResult::Outcome::FileError;
         result.reason = file.errorString() + QStringLiteral(": ") + fileName;
@@ -143,18 +151,35 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fileError();
 
-    char buffer[2050];
+    // Reads take whatever has arrived, in large blocks, and hand it on as the full 2050-byte reads of a
+    // blocking reader (only the last read of a body is shorter): the file, the bar, the progress text and
+    // Stop all move exactly as they would with such reads, whatever sizes the network delivers.
+    std::vector<char> buffer(BlockSize + FullRead);
+    qsizetype start = 0, held = 0; // the bytes in the buffer not yet handed on
+    bool ended = false;
     uint32_t runningCount = 0;
     int64_t received = 0;
     bool stopped = false;
     ThrottledEventPump events;
     for (;;) {
         events.pump();
-        session.waitForData(&observer);
-        const qint64 n = reply.isOpen() ? reply.read(buffer, sizeof buffer) : 0;
-        const int64_t bytes = n > 0 ? n : 0;
-        if (bytes > 0 && file.write(buffer, bytes) != bytes)
+        if (held < FullRead && !ended) {
+            std::memmove(buffer.data(), buffer.data() + start, held);
+            start = 0;
+            session.waitForData(&observer);
+            const qint64 n = reply.isOpen() ? reply.read(buffer.data() + held, BlockSize) : 0;
+            if (n > 0)
+                held += n;
+            else
+                ended = true;
+        }
+        const qsizetype bytes = held >= FullRead ? FullRead : ended ? held : 0;
+        if (bytes == 0 && !ended)
+            continue;
+        if (bytes > 0 && file.write(buffer.data() + start, bytes) != bytes)
             return fileError();
+        start += bytes;
+        held -= bytes;
         received += bytes;
         runningCount += static_cast<uint32_t>(bytes);
         observer.bytesRead(bytes, runningCount, total);
@@ -164,6 +189,8 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
         }
         if (bytes == 0)
             break;
+        if (ended && held == 0)
+            ended = false; // the last bytes are handed on: the next read finds the end again
     }
     if (!file.flush())
         return fileError();
@@ -174,9 +201,21 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
         result.outcome = stopped ? DownloadResult::Outcome::Stopped : DownloadResult::Outcome::Incomplete;
         result.reason = reply.errorString();
         if (observer.deletePartialFile())
-            QFile::remove(fileName);
+            file.remove();
         return result;
     }
+    if (!ReplaceWithPartialFile(fileName))
+        return fileError();
     result.outcome = DownloadResult::Outcome::Completed;
     return result;
+}
+
+QString PartialFileName(const QString &fileName) {
+    return fileName + QStringLiteral(".part");
+}
+
+bool ReplaceWithPartialFile(const QString &fileName) {
+    // rename() replaces an existing target in one step: there is no moment without a complete file.
+    return std::rename(QFile::encodeName(PartialFileName(fileName)).constData(),
+                       QFile::encodeName(fileName).constData()) == 0;
 }

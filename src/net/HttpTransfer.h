@@ -39,10 +39,16 @@ struct DownloadResult {
     bool succeeded() const { return outcome == Outcome::Completed; }
 };
 
-// Streams the answer into `fileName` (an existing file is replaced), 2050 bytes per read, never
-// holding the body in memory. A target that cannot be created or written ends the transfer as a
-// FileError with the system's reason; what was written stays on disk.
+// Streams the answer into "<fileName>.part", never holding the body in memory, and renames it to
+// `fileName` (replacing an existing file) when the whole body has arrived. A stopped or incomplete
+// transfer leaves the ".part" file, or nothing when the observer says it may be deleted. A target that
+// cannot be created or written ends the transfer as a FileError with the system's reason.
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer);
+
+// The partial file of a download to `fileName`, and its rename to the target once complete (an existing
+// target is replaced in one step). False when the rename failed.
+QString PartialFileName(const QString &fileName);
+bool ReplaceWithPartialFile(const QString &fileName);
 
 // How long a transfer may go without receiving a byte before it counts as broken (milliseconds).
 void setInactivityTimeout(int milliseconds);

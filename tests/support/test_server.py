@@ -135,6 +135,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         if name == "slow":  # /slow/N?delay=0.1: one byte per delay
             return self.stream(arg, announce=arg, delay=float(query.get("delay", "0.1")), chunk=1)
+        if name == "paced":  # /paced/N?piece=P&delay=D: N bytes in pieces of P, each flushed after a pause
+            return self.stream(arg, announce=arg, delay=float(query.get("delay", "0.0005")),
+                               chunk=int(query.get("piece", "1448")))
         if name == "huge-length":  # announces 3 GiB, sends N bytes
             return self.stream(arg, announce=3 * 1024 ** 3)
         if name == "gzip":  # a compressed answer although identity was asked for
