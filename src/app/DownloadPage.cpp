@@ -29,7 +29,7 @@ void TForm1::btnDownloadClick() {
 
     WindowTransferObserver observer(*this);
     const DownloadJobResult result =
-        RunDownloadJob({address, Edit2->text(), cbConvert->currentText()}, observer);
+        RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked()}, observer);
     if (!command.ending())
         showDownloadResult(result);
     restoreDownloadControls();
@@ -56,6 +56,7 @@ void TForm1::showDownloadResult(const DownloadJobResult &result) {
 void TForm1::restoreDownloadControls() {
     Edit1->setEnabled(true);
     stProgressInfo->hide();
+    lblSpeed->hide();
     cbConvert->setEnabled(true);
     btnDownload->setEnabled(true);
     btnStop->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/LanguageText.h"
+#include "i18n/MessageKeys.h"
 #include "platform/AppDir.h"
 #include "settings/uSaveReg.h"
 
@@ -34,6 +35,7 @@ void TForm1::SetLanguage() {
     CheckBox1->setText(text("CheckBox1.Caption", "Open videos path when the download is finished"));
     CheckBox2->setText(text("CheckBox2.Caption", "Delete video file if the download is stopped"));
     CheckBox4->setText(text("CheckBox4.Caption", "Do not show successfull messages"));
+    CheckBox5->setText(Text(TEXT_USE_ENGINE));
     Label7->setText(text("Label7.Caption", "Converti il video in:"));
     Label8->setText(text("Label8.Caption", "Seleziona un file video da convertire:"));
     Label9->setText(text("Label9.Caption", "Converti il video in:"));

@@ -33,6 +33,15 @@ void WindowTransferObserver::bytesRead(int64_t bytes, uint32_t runningCount, int
         bar->setValue(static_cast<int>(m_position));
     if (textDue)
         UpdateProgress(bar, m_form.stProgressInfo, static_cast<int32_t>(runningCount), total);
+    m_received += bytes;
+    showRate(total);
+}
+
+void WindowTransferObserver::showRate(int64_t total) {
+    m_rate.update(m_received);
+    const QString line = RateLine(m_rate, m_received, total);
+    if (!line.isEmpty() && line != m_form.lblSpeed->text())
+        m_form.lblSpeed->setText(line);
 }
 
 bool WindowTransferObserver::stopRequested() const {
@@ -46,9 +55,14 @@ bool WindowTransferObserver::deletePartialFile() const {
 
 void WindowTransferObserver::transferStarting() {
     m_form.stProgressInfo->show();
+    m_rate.start();
+    m_received = 0;
+    m_form.lblSpeed->clear();
+    m_form.lblSpeed->show();
 }
 
 void WindowTransferObserver::conversionStarting() {
+    m_form.lblSpeed->hide();
     m_form.btnStop->setEnabled(false);
     ShowProgressInfo(m_form.ProgressBar1, m_form.stProgressInfo, Text(TEXT_CONVERTING_VIDEO));
 }

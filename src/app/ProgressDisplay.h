@@ -1,5 +1,6 @@
 #pragma once
 #include "jobs/JobObserver.h"
+#include "net/TransferRate.h"
 
 class QLabel;
 class QProgressBar;
@@ -29,7 +30,9 @@ private:
     // (a thousandth of its length) and whenever the text is refreshed: at every read it would repaint
     // for a change too small to see, which costs more than the transfer.
     int64_t m_position = -1;
-    void showPosition();
+    void showRate(int64_t total);
 
+    TransferRate m_rate;
+    int64_t m_received = 0;
     TForm1 &m_form;
 };

@@ -20,6 +20,10 @@ void TForm1::CheckBox4Click() {
     RegWriteBool(QStringLiteral("NoShowMex"), CheckBox4->isChecked());
 }
 
+void TForm1::CheckBox5Click() {
+    RegWriteBool(QStringLiteral("UseExtractionEngine"), CheckBox5->isChecked());
+}
+
 void TForm1::Edit2Change() {
     RegWriteString(QStringLiteral("VideosPath"), Edit2->text());
 }
@@ -41,6 +45,8 @@ void TForm1::restoreStoredOptions() {
         CheckBox2->setChecked(*remove);
     if (const auto quiet = RegTryReadBool(QStringLiteral("NoShowMex")))
         CheckBox4->setChecked(*quiet);
+    if (const auto engine = RegTryReadBool(QStringLiteral("UseExtractionEngine")))
+        CheckBox5->setChecked(*engine);
     if (const auto language = RegTryReadString(QStringLiteral("Lang")))
         cbLang->setEditText(*language);
 }

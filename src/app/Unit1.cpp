@@ -148,6 +148,9 @@ void TForm1::buildDownloadPage() {
     stProgressInfo->setAttribute(Qt::WA_TranslucentBackground);
     stProgressInfo->adjustSize();
     stProgressInfo->hide();
+    lblSpeed = makeLabel(page, "lblSpeed", QString(), 40, 270, 473);
+    lblSpeed->setAlignment(Qt::AlignCenter);
+    lblSpeed->hide();
 }
 
 void TForm1::buildSettingsPage() {
@@ -161,6 +164,9 @@ void TForm1::buildSettingsPage() {
     CheckBox2->setText(QStringLiteral("Delete video file if the download is stopped"));
     CheckBox4 = make<QCheckBox>(TabSheet2, "CheckBox4", 16, 72, 520, 22);
     CheckBox4->setText(QStringLiteral("Do not show successfull messages"));
+    CheckBox5 = make<QCheckBox>(TabSheet2, "CheckBox5", 16, 100, 520, 22);
+    CheckBox5->setText(QStringLiteral("Use yt-dlp for other sites"));
+    CheckBox5->setChecked(true);
 }
 
 void TForm1::buildLanguagePage() {
@@ -223,6 +229,7 @@ void TForm1::connectHandlers() {
     on(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
     on(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
     on(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
+    on(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
     on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
     // The language and converter lists react to the user only: a pick or a typed change.
     on(cbLang, &QComboBox::textActivated, &TForm1::cbLangChange);

@@ -43,6 +43,7 @@ public:
     // Download page.
     QWidget *TabSheet1;
     QLabel *Label1, *Label3, *Label4, *Label2, *Label7, *Image2, *stProgressInfo;
+    QLabel *lblSpeed; // the transfer's speed and time left, under the bar while a download runs
     QLineEdit *Edit1, *Edit2;
     QPushButton *btnDownload, *btnStop, *btnBrowse, *btnOpen;
     QComboBox *cbConvert;
@@ -50,6 +51,7 @@ public:
     // Settings page.
     QWidget *TabSheet2;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox4;
+    QCheckBox *CheckBox5; // "Use yt-dlp for other sites"
     // Language page.
     QWidget *TabSheet4;
     QComboBox *cbLang;
@@ -72,6 +74,7 @@ public:
     void CheckBox1Click();
     void CheckBox2Click();
     void CheckBox4Click();
+    void CheckBox5Click();
     void Edit2Change();
     // Language.
     void cbLangChange();

@@ -96,6 +96,7 @@ int DownloadAddresses(const QStringList &addresses, const QString &folderText, c
                       ConsoleProgress &progress, const InterruptSignal &interrupt) {
     QDir().mkpath(folderText);
     const QString choice = preset.isEmpty() ? Text(TEXT_DO_NOT_CONVERT_VIDEO) : preset;
+    const bool useEngine = RegTryReadBool(QStringLiteral("UseExtractionEngine")).value_or(true);
     int status = 0;
     for (const QString &typed : addresses) {
         if (interrupt.raised())
@@ -107,7 +108,7 @@ int DownloadAddresses(const QStringList &addresses, const QString &folderText, c
             continue;
         }
         ConsoleDownloadObserver observer(progress, interrupt);
-        const DownloadJobResult result = RunDownloadJob({address, folderText, choice}, observer);
+        const DownloadJobResult result = RunDownloadJob({address, folderText, choice, useEngine}, observer);
         progress.finish();
         if (!result.saved()) {
             printError(progress, address + QStringLiteral(": ") + downloadFailure(result));

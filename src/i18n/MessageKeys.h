@@ -12,9 +12,18 @@
 #define TEXT_DL_HTTP_ERROR "DL_HTTP_ERROR", "The server answered with HTTP status %1. No file was saved."
 #define TEXT_DL_INCOMPLETE "DL_INCOMPLETE", "The download ended before the whole file arrived (%1)."
 #define TEXT_CONVERSION_FAILED "CONVERSION_FAILED", "The conversion failed: %1"
+// Told when no extractor found a video, or the extraction engine could not download it.
+#define TEXT_NOTHING_FOUND "NOTHING_FOUND", "No video was found at this address."
+#define TEXT_NOTHING_FOUND_ENGINE "NOTHING_FOUND_ENGINE", "No video was found at this address (%1)."
+#define TEXT_ENGINE_ABSENT                                                                                     \
+    "ENGINE_ABSENT", "No built-in resolver can read this page. Installing yt-dlp lets the program download "   \
+                     "from most video sites."
+#define TEXT_ENGINE_FAILED "ENGINE_FAILED", "The download failed: %1"
+#define TEXT_PAGE_TOO_LARGE "PAGE_TOO_LARGE", "The page is larger than 64 MB and was not read."
 // Told by the command line, where a quiet end would leave a script without a reason.
 #define TEXT_DL_STOPPED "DL_STOPPED", "The download was stopped."
-#define TEXT_NOTHING_FOUND "NOTHING_FOUND", "No video was found at this address."
+// The setting that lets the engine read the sites the resolvers do not know.
+#define TEXT_USE_ENGINE "CheckBox5.Caption", "Use yt-dlp for other sites"
 
 #include "LanguageText.h"
 

@@ -13,6 +13,14 @@ QString DownloadFailureText(const DownloadJobResult &result) {
         return Text(TEXT_DL_INCOMPLETE).arg(result.reason);
     case Outcome::FileError:
         return result.reason;
+    case Outcome::PageTooLarge:
+        return Text(TEXT_PAGE_TOO_LARGE);
+    case Outcome::NothingFound:
+        return result.reason.isEmpty() ? Text(TEXT_NOTHING_FOUND) : Text(TEXT_NOTHING_FOUND_ENGINE).arg(result.reason);
+    case Outcome::EngineAbsent:
+        return Text(TEXT_ENGINE_ABSENT);
+    case Outcome::EngineFailed:
+        return Text(TEXT_ENGINE_FAILED).arg(result.reason);
     case Outcome::Saved:
     case Outcome::Stopped:
     case Outcome::NotOpened:

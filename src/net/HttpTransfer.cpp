@@ -93,23 +93,60 @@ void setInactivityTimeout(int milliseconds) {
     inactivityTimeout() = milliseconds;
 }
 
-QByteArray FetchPage(const QString &url) {
-    QByteArray page;
+bool IsMediaAnswer(const QString &contentType, const QUrl &address) {
+    const QString type = contentType.section(u';', 0, 0).trimmed().toLower();
+    if (type.startsWith(QStringLiteral("video/")) || type.startsWith(QStringLiteral("audio/")))
+        return true;
+    static const QStringList mediaExtensions = {
+        QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("webm"), QStringLiteral("mkv"),
+        QStringLiteral("flv"), QStringLiteral("mov"), QStringLiteral("avi"),  QStringLiteral("wmv"),
+        QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("ts"),  QStringLiteral("3gp"),
+        QStringLiteral("ogv"), QStringLiteral("ogg"), QStringLiteral("mp3"),  QStringLiteral("m4a"),
+        QStringLiteral("opus"), QStringLiteral("wav"), QStringLiteral("flac")};
+    const QString name = address.fileName();
+    const QString extension = name.contains(u'.') ? name.section(u'.', -1).toLower() : QString();
+    return type == QStringLiteral("application/octet-stream") && mediaExtensions.contains(extension);
+}
+
+PageAnswer FetchPageOrMedia(const QString &url) {
+    PageAnswer answer;
     if (url.isEmpty())
-        return page;
+        return answer;
     Session session(url);
     QNetworkReply &reply = session.reply();
     char chunk[1024];
+    bool headersLookedAt = false;
     ThrottledEventPump events;
     for (;;) {
         events.pump();
         session.waitForData(nullptr);
+        if (!headersLookedAt && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            headersLookedAt = true;
+            const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            // A media file is not read as a page: the caller downloads it as what it is.
+            if (status >= 200 && status < 300 &&
+                IsMediaAnswer(reply.header(QNetworkRequest::ContentTypeHeader).toString(), reply.url())) {
+                answer.isMedia = true;
+                answer.mediaUrl = reply.url().toString();
+                return answer;
+            }
+        }
         const qint64 n = reply.isOpen() ? reply.read(chunk, sizeof chunk) : 0;
         if (n <= 0)
             break;
-        page.append(chunk, n);
+        if (answer.body.size() + n > PageSizeLimit) {
+            answer.body.clear();
+            answer.tooLarge = true;
+            break;
+        }
+        answer.body.append(chunk, n);
     }
-    return page;
+    return answer;
+}
+
+QByteArray FetchPage(const QString &url) {
+    const PageAnswer answer = FetchPageOrMedia(url);
+    return answer.isMedia ? QByteArray() : answer.body;
 }
 
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer) {

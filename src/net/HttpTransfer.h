@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 
 // Blocking HTTP GETs that keep the window alive: both let pending window events through before
@@ -9,6 +10,23 @@
 // The whole body of whatever answer came (an error page too), or empty when nothing could be
 // fetched. Read in 1024-byte chunks and joined as bytes, so a character split between reads survives.
 QByteArray FetchPage(const QString &url);
+
+// A page is never held beyond this many bytes.
+constexpr qsizetype PageSizeLimit = 64 * 1024 * 1024;
+
+struct PageAnswer {
+    QByteArray body;   // the page, or empty
+    bool isMedia = false;  // the answer is a media file itself: nothing of it was read
+    QString mediaUrl;      // then its address, after any redirect
+    bool tooLarge = false; // the answer went beyond PageSizeLimit and was dropped
+};
+
+// The same, except that an answer that is media (a video or audio type, or a generic binary type with a
+// media file extension) is not read at all, and a page beyond the limit is dropped.
+PageAnswer FetchPageOrMedia(const QString &url);
+
+// True when an answer of `contentType` from `address` is a media file rather than a page.
+bool IsMediaAnswer(const QString &contentType, const QUrl &address);
 
 // What a download reports to, and asks of, the window while it runs.
 class TransferObserver {

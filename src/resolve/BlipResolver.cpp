@@ -28,7 +28,9 @@ ResolvedMedia ResolveBlip(const QString &page, const PageFetcher &fetchFeed) {
     const QString feed =
         fetchFeed(QStringLiteral("http://") + BlipFeedHost() + QStringLiteral("/rss/flash/") + postId);
     ResolvedMedia media;
-    media.MediaUrl = RegexMatch(mediaCandidate(feed), mediaPattern, 1) + QStringLiteral(".mp4");
+    const QString address = RegexMatch(mediaCandidate(feed), mediaPattern, 1);
+    media.AddressFound = !address.isEmpty();
+    media.MediaUrl = address + QStringLiteral(".mp4");
     media.Title = RegexMatch(page, titlePattern, 1);
     media.Extension = QStringLiteral(".mp4");
     return media;

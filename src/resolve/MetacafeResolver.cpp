@@ -14,7 +14,9 @@ ResolvedMedia ResolveMetacafe(const QString &page) {
     const QString description =
         QStringLiteral("mediaURL\":\"") + UrlDecode(RegexMatch(page, descriptionPattern, 1));
     ResolvedMedia media;
-    media.MediaUrl = QStringLiteral("http:") + RegexMatch(description, addressPattern, 1) +
+    const QString address = RegexMatch(description, addressPattern, 1);
+    media.AddressFound = !address.isEmpty();
+    media.MediaUrl = QStringLiteral("http:") + address +
                      QStringLiteral("?__gda__=") + RegexMatch(description, keyPattern, 1);
     media.MediaUrl.remove(u'\\');
     media.Title = RegexMatch(page, titlePattern, 1);

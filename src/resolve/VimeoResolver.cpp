@@ -9,8 +9,10 @@ ResolvedMedia ResolveVimeo(const QString &page) {
     static const QString timestampPattern = QStringLiteral("\\\"timestamp\\\"\\:(.+?)\\,\\\"");
     // The three values go into the address as found: not trimmed, not escaped.
     ResolvedMedia media;
+    const QString clipId = RegexMatch(page, idPattern, 1);
+    media.AddressFound = !clipId.isEmpty();
     media.MediaUrl = QStringLiteral("http://") + VimeoPlayerHost() +
-                     QStringLiteral("/play_redirect?clip_id=") + RegexMatch(page, idPattern, 1) +
+                     QStringLiteral("/play_redirect?clip_id=") + clipId +
                      QStringLiteral("&sig=") + RegexMatch(page, signaturePattern, 1) +
                      QStringLiteral("&time=") + RegexMatch(page, timestampPattern, 1) +
                      QStringLiteral("&quality=hd&codecs=H264,VP8,VP6&type=moogaloop_local&embed_location=");

@@ -20,7 +20,9 @@ ResolvedMedia ResolveYouTube(const QString &page) {
     static const QString titlePattern =
         QStringLiteral("\\<meta\\sname\\=\\\"title\\\"\\scontent\\=\\\"(.+?)\\\"\\>");
     ResolvedMedia media;
-    media.MediaUrl = QStringLiteral("http://") + UrlDecode(RegexMatch(page, mediaPattern, 1));
+    const QString address = RegexMatch(page, mediaPattern, 1);
+    media.AddressFound = !address.isEmpty();
+    media.MediaUrl = QStringLiteral("http://") + UrlDecode(address);
     media.Title = RegexMatch(page, titlePattern, 1);
     media.Extension = QStringLiteral(".flv");
     return media;
