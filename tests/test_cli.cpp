@@ -89,6 +89,11 @@ private slots:
         encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-y", clip});
         QVERIFY(encoder.waitForFinished(60000) && encoder.exitCode() == 0);
         server->addRoute("media.test", "/tone.avi", readFile(clip));
+        // A page none of the resolvers knows, for the extraction engine.
+        server->addRoute("media.test", "/tone.mp4", readFile(clip), 200, {{"Content-Type", "video/mp4"}});
+        server->addRoute("clips.example.test", "/tone",
+                         "<html><head><title>Engine tone</title></head><body><video><source "
+                         "src=\"http://media.test/tone.mp4\" type=\"video/mp4\"></video></body></html>");
         server->addRoute("www.youtube.com", "/watch?v=tone",
                          "x: \"url=http%3A%2F%2Fmedia.test%2Ftone.avi\\u0026quality=hd <meta name=\"title\" "
                          "content=\"Tone\">");
@@ -106,6 +111,13 @@ private slots:
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, saved(fileName) + "\n");
         QCOMPARE(readFile(saved(fileName)), TestServer::patternBytes(size));
+    }
+
+    void pageReadByTheEngine() {
+        const Run result = run({"download", "--to", downloads.path(), "http://clips.example.test/tone"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, saved("Engine tone (1).mp4") + "\n");
+        QVERIFY(probeReads(saved("Engine tone (1).mp4")));
     }
 
     void storedFolderWithoutTo() {

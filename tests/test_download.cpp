@@ -3,6 +3,7 @@
 #include "SiteRoutes.h"
 #include "WindowFixture.h"
 #include "net/HttpTransfer.h"
+#include "resolve/SafeFileName.h"
 
 #include <QtTest>
 
@@ -13,11 +14,81 @@ QByteArray readFile(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool probeReads(const QString &path) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+QString hostileTitle() {
+    return "../../etc/x; rm -rf ~ $(id) `echo hi` | \"q\" %s";
+}
+
+// How many processes have `text` in one of their arguments.
+int processesNaming(const QString &text) {
+    int count = 0;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(text.toLocal8Bit()))
+            ++count;
+    }
+    return count;
+}
+
+// The most memory this process has held so far (kB).
+qint64 peakMemoryKiB() {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestDownload : public QObject {
     Q_OBJECT
     TestServer *server = nullptr;
+    QTemporaryDir work;
+
+    QString engineMark() const { return work.filePath("engine-started"); }
+
+    void addEnginePages() {
+        const QString clip = work.filePath("clip.mp4");
+        QProcess encoder;
+        encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-f",
+                                 "lavfi", "-i", "sine=duration=2", "-c:v", "libx264", "-c:a", "aac", "-shortest",
+                                 "-y", clip});
+        QVERIFY(encoder.waitForFinished(60000) && encoder.exitCode() == 0);
+        const QMap<QString, QString> mp4{{"Content-Type", "video/mp4"}};
+        server->addRoute("media.example.test", "/clip.mp4", readFile(clip), 200, mp4);
+        server->addRoute("clips.example.test", "/files/direct.mp4", readFile(clip), 200, mp4);
+        server->addGenerated("clips.example.test", "/files/big.mp4", qint64(1) << 30);
+        auto page = [](const QString &title, const QString &source) {
+            return ("<html><head><title>" + title.toHtmlEscaped() + "</title></head><body><video controls><source src=\"" +
+                    source + "\" type=\"video/mp4\"></video></body></html>").toUtf8();
+        };
+        server->addRoute("clips.example.test", "/source", page("Source clip", "http://media.example.test/clip.mp4"));
+        server->addRoute("clips.example.test", "/og",
+                         "<html><head><meta property=\"og:title\" content=\"Graph clip\">"
+                         "<meta property=\"og:video\" content=\"http://media.example.test/clip.mp4\">"
+                         "<meta property=\"og:video:type\" content=\"video/mp4\"></head><body>x</body></html>");
+        server->addRoute("clips.example.test", "/nothing", "<html><head><title>Words</title></head><body>x</body></html>");
+        server->addRoute("clips.example.test", "/broken", page("Broken", "http://media.example.test/gone.mp4"));
+        server->addRoute("clips.example.test", "/hostile", page(hostileTitle(), "http://media.example.test/clip.mp4"));
+        server->addRoute("clips.example.test", "/long", page(QString(300, 'x'), "http://media.example.test/clip.mp4"));
+        server->addRoute("clips.example.test", "/slow",
+                         page("Slow clip", server->url("/paced/5000000?piece=1448&delay=0.01")));
+        // A stand-in engine first on PATH while the six sites run: it only leaves its mark.
+        QDir(work.path()).mkdir("bin");
+        QFile standIn(work.filePath("bin/yt-dlp"));
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\ntouch '" + engineMark().toUtf8() + "'\nexit 1\n");
+        standIn.close();
+        standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
 private slots:
     void initTestCase() {
@@ -25,6 +96,7 @@ private slots:
         server->becomeProxy();
         setInactivityTimeout(2000);
         addSiteRoutes(*server);
+        addEnginePages();
         // Failures.
         server->addRoute(
             "www.youtube.com", "/watch?v=gone",
@@ -49,6 +121,10 @@ private slots:
         server->addRoute("www.youtube.com", "/watch?v=empty", "");
     }
     void cleanupTestCase() { delete server; }
+    void init() {
+        // The built-in sites never start the engine: a stand-in first on PATH would leave its mark.
+        QVERIFY(!QFile::exists(engineMark()));
+    }
 
     void blankAddressWarns() {
         WindowFixture window;
@@ -65,7 +141,11 @@ private slots:
         QFETCH(int, size);
         WindowFixture window;
         window.form->CheckBox1->setChecked(true);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(work.filePath("bin")) + ":" + path);
         window.download(address);
+        qputenv("PATH", path);
+        QVERIFY(!QFile::exists(engineMark()));
         QCOMPARE(window.ui.errors, QStringList());
         QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
         QCOMPARE(readFile(window.downloadPath(fileName)), TestServer::patternBytes(size));
@@ -78,7 +158,10 @@ private slots:
     void quietEnds_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("site name in capitals") << "http://WWW.YOUTUBE.COM/watch?v=bbb" << QStringList();
+        // The resolvers' site names match in their exact case: no resolver applies, and with the engine
+        // switched off the command says that nothing was found.
+        QTest::newRow("site name in capitals")
+            << "http://WWW.YOUTUBE.COM/watch?v=bbb" << QStringList{"No video was found at this address."};
         QTest::newRow("unknown site") << "http://127.0.0.1:1/" << QStringList{"Failed to connect."};
         QTest::newRow("empty page") << "http://www.youtube.com/watch?v=empty"
                                     << QStringList{"Failed to connect."};
@@ -89,6 +172,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QStringList, messages);
         WindowFixture window;
+        window.form->CheckBox5->setChecked(false);
         window.download(address);
         QCOMPARE(window.ui.messageTexts(), messages);
         QVERIFY(window.controlsRestored());
@@ -207,6 +291,117 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
         QVERIFY2(child.readAllStandardError().contains("download started"), "the download ran");
+    }
+
+    // Pages that none of the six resolvers knows, read by the real yt-dlp through the same proxy.
+    void extractionEngine_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("convert");
+        QTest::addColumn<QStringList>("messages"); // a trailing "*" compares the beginning only
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("errorBox");
+        const QString done = "Video downloaded successfully.";
+        // The engine's own title for a page's video element carries its number: "(1)".
+        QTest::newRow("html5 video source") << "http://clips.example.test/source" << "" << QStringList{done}
+                                            << QStringList{"Source clip (1).mp4"} << false;
+        QTest::newRow("open graph video") << "clips.example.test/og" << "" << QStringList{done}
+                                          << QStringList{"Graph clip.mp4"} << false;
+        QTest::newRow("direct media address") << "http://clips.example.test/files/direct.mp4" << ""
+                                              << QStringList{done} << QStringList{"direct.mp4"} << false;
+        QTest::newRow("no video on the page")
+            << "http://clips.example.test/nothing" << "" << QStringList{"No video was found at this address (*"}
+            << QStringList() << false;
+        QTest::newRow("media answers 404") << "http://clips.example.test/broken" << ""
+                                           << QStringList{"The download failed: *"} << QStringList() << false;
+        QTest::newRow("hostile title") << "http://clips.example.test/hostile" << "" << QStringList{done}
+                                       << QStringList{SafeFileName(hostileTitle()) + " (1).mp4"} << false;
+        QTest::newRow("300-character title") << "http://clips.example.test/long" << "" << QStringList()
+                                             << QStringList() << true;
+        QTest::newRow("converted after it arrives")
+            << "http://clips.example.test/source" << "MPEG Audio Layer 3 (MP3)" << QStringList{done}
+            << QStringList{"Source clip (1).mp3", "Source clip (1).mp4"} << false;
+    }
+    void extractionEngine() {
+        QFETCH(QString, address);
+        QFETCH(QString, convert);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, files);
+        QFETCH(bool, errorBox);
+        WindowFixture window;
+        if (!convert.isEmpty())
+            window.form->cbConvert->setEditText(convert);
+        window.download(address);
+        const QStringList shown = window.ui.messageTexts();
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i) {
+            if (messages[i].endsWith('*'))
+                QVERIFY2(shown[i].startsWith(messages[i].chopped(1)), qPrintable(shown[i]));
+            else
+                QCOMPARE(shown[i], messages[i]);
+        }
+        QCOMPARE(window.ui.errors.size(), errorBox ? 1 : 0);
+        QDir folder(window.downloads.path());
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        for (const QString &file : files) {
+            if (!file.startsWith("direct"))
+                QVERIFY2(probeReads(folder.filePath(file)), qPrintable(file));
+        }
+        QVERIFY(window.controlsRestored());
+    }
+
+    void stopEndsTheEngine_data() {
+        QTest::addColumn<bool>("deleteStopped");
+        QTest::newRow("partial file kept") << false;
+        QTest::newRow("partial file deleted") << true;
+    }
+    void stopEndsTheEngine() {
+        QFETCH(bool, deleteStopped);
+        WindowFixture window;
+        window.form->CheckBox2->setChecked(deleteStopped);
+        int enginesWhenStopped = -1;
+        QTimer::singleShot(2500, [&] {
+            enginesWhenStopped = processesNaming(window.downloads.path());
+            window.form->btnStop->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        window.download("http://clips.example.test/slow");
+        QVERIFY(clock.elapsed() < 10000); // the slow body would take far longer
+        QCOMPARE(enginesWhenStopped, 1);
+        QCOMPARE(processesNaming(window.downloads.path()), 0); // gone at once, not left to finish
+        QCOMPARE(window.ui.messageTexts(), QStringList());
+        const QStringList left = QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, deleteStopped ? QStringList() : QStringList{"Slow clip (1).mp4.part"});
+        QVERIFY(window.controlsRestored());
+    }
+
+    void engineAbsent() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        WindowFixture window;
+        window.download("http://clips.example.test/source");
+        qputenv("PATH", path);
+        QCOMPARE(window.ui.messageTexts(),
+                 QStringList{"No built-in resolver can read this page. Installing yt-dlp lets the program "
+                             "download from most video sites."});
+        QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void engineSwitchedOff() {
+        WindowFixture window;
+        window.form->CheckBox5->setChecked(false);
+        window.download("http://clips.example.test/source");
+        QCOMPARE(window.ui.messageTexts(), QStringList{"No video was found at this address."});
+        QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void directMediaKeepsMemoryFlat() {
+        const qint64 before = peakMemoryKiB();
+        WindowFixture window;
+        window.download("http://clips.example.test/files/big.mp4");
+        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
+        QCOMPARE(QFileInfo(window.downloadPath("big.mp4")).size(), qint64(1) << 30);
+        QVERIFY2(peakMemoryKiB() - before < 48 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
     }
 
     void closingDuringADownload() {

@@ -80,6 +80,8 @@ private slots:
         const QString failed = "Failed to connect.";
         const QString done = "Video downloaded successfully.";
         const QString early = "The download ended before the whole file arrived*";
+        // The resolver found no address in these pages, so the extraction engine was asked, and found nothing.
+        const QString nothing = "No video was found at this address (*";
         auto media = [this](const QString &path) { return plain->url(path); };
         auto row = [](const char *name, const QString &address, const QByteArray &page,
                       const QStringList &messages, const QString &file = QString()) {
@@ -89,15 +91,16 @@ private slots:
         // The page.
         row("page: refused", QString("http://127.0.0.1:%1/watch?youtube.").arg(closedPort()), {}, {failed});
         row("page: host does not resolve", "http://no-such-host.invalid/watch?youtube.", {}, {failed});
-        row("page: 404", plain->url("/status/404?youtube."), {}, {});
-        row("page: 403", plain->url("/status/403?youtube."), {}, {});
-        row("page: 500", plain->url("/status/500?youtube."), {}, {});
+        row("page: 404", plain->url("/status/404?youtube."), {}, {nothing});
+        row("page: 403", plain->url("/status/403?youtube."), {}, {nothing});
+        row("page: 500", plain->url("/status/500?youtube."), {}, {nothing});
         row("page: redirect loop", plain->url("/redirect-loop?youtube."), {}, {failed});
         row("page: https to http redirect",
             trusted->url("/redirect?to=") + plain->url("/p/plainpage?youtube."), {}, {failed});
         row("page: self-signed certificate", selfSigned->url("/p/anything?youtube."), {}, {failed});
-        row("page: body ends early", plain->url("/short/3000?announce=9000&youtube."), {}, {});
-        row("page: compressed although not asked", plain->url("/gzip?youtube."), {}, {});
+        row("page: body ends early", plain->url("/short/3000?announce=9000&youtube."), {},
+            {"The download failed: [download] Got error: Downloaded 3000 bytes, expected 9000 bytes*"});
+        row("page: compressed although not asked", plain->url("/gzip?youtube."), {}, {done}, "gzip.unknown_video");
         row("page: 50 MB", plain->url("/p/big?youtube."),
             QByteArray(50 << 20, 'x') + youtubePage(media("/bytes/4000"), "big"), {done}, "big.flv");
         row("page: NUL and invalid UTF-8", plain->url("/p/nul?youtube."),

@@ -4,6 +4,7 @@
 #include "convert/EncoderRunner.h"
 #include "platform/AppDir.h"
 #include "platform/EventPump.h"
+#include "platform/TextUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,9 +71,12 @@ private:
             m_file = jsonText(text.mid(FileMark.size()));
             return;
         }
+        // A line the engine rewrote in place keeps only its last state.
+        const QString shown = trimControl(text.mid(text.lastIndexOf(u'\r') + 1));
         if (text.startsWith(QStringLiteral("ERROR: ")))
-            m_lastError = text.mid(7);
-        m_lastLine = text;
+            m_lastError = trimControl(text.mid(7).section(u'\r', -1));
+        if (!shown.isEmpty())
+            m_lastLine = shown;
     }
 
     // "downloaded total estimate"; "NA" where the engine does not know.
