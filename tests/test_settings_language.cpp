@@ -307,7 +307,9 @@ private slots:
         const QStringList keys{"TabSheet1.Caption",    "Label1.Caption", "Image2.Hint",
                                "DO_NOT_CONVERT_VIDEO", "CUSTOM",         "URL_EMPTY",
                                "CONVERSION_FINISHED",  "DL_HTTP_ERROR",  "DL_INCOMPLETE",
-                               "CONVERSION_FAILED"};
+                               "CONVERSION_FAILED",    "CheckBox5.Caption", "NOTHING_FOUND",
+                               "NOTHING_FOUND_ENGINE", "ENGINE_ABSENT",  "ENGINE_FAILED",
+                               "PAGE_TOO_LARGE",       "DL_STOPPED"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {
