@@ -74,9 +74,10 @@ private slots:
         QCOMPARE(f.Edit2->text(), expected);
         QVERIFY(!QFileInfo::exists(expected)); // the default folder is not made at start
         QVERIFY(f.CheckBox1->isChecked() && !f.CheckBox2->isChecked() && !f.CheckBox4->isChecked());
+        QVERIFY(f.CheckBox5->isChecked()); // the extraction engine is on until the user turns it off
         QCOMPARE(stored(settings, "VideosPath").toString(), expected);
         QCOMPARE(stored(settings, "Lang").toString(), QString("English"));
-        for (const char *name : {"OpenVideosPath", "DelFileStopped", "NoShowMex"})
+        for (const char *name : {"OpenVideosPath", "DelFileStopped", "NoShowMex", "UseExtractionEngine"})
             QVERIFY(!stored(settings, name).isValid());
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
         QCOMPARE(f.windowTitle(), QString("Plexwing Clipharbor v1.4.0.0"));
@@ -144,6 +145,8 @@ private slots:
             Start start(program.path());
             start.form->CheckBox2->setChecked(true);
             QCOMPARE(stored(settings, "DelFileStopped").toInt(), 1);
+            start.form->CheckBox5->setChecked(false);
+            QCOMPARE(stored(settings, "UseExtractionEngine").toInt(), 0);
             start.ui.folderAnswer = chosen.filePath("new");
             QDir().mkpath(start.ui.folderAnswer);
             start.form->btnBrowse->click();
@@ -152,6 +155,7 @@ private slots:
         }
         Start again(program.path());
         QVERIFY(again.form->CheckBox2->isChecked());
+        QVERIFY(!again.form->CheckBox5->isChecked());
         QCOMPARE(again.form->Edit2->text(), chosen.filePath("new") + "/");
     }
 
