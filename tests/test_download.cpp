@@ -212,7 +212,7 @@ private slots:
         QTimer::singleShot(600, [&] {
             TForm1 &f = *window.form;
             checked = !f.Edit1->isEnabled() && !f.btnDownload->isEnabled() && f.btnStop->isEnabled() &&
-                      !f.cbConvert->isEnabled() && f.stProgressInfo->isVisible();
+                      !f.cbConvert->isEnabled() && f.stProgressInfo->isVisible() && f.lblSpeed->isVisible();
             f.btnStop->click();
         });
         window.download("www.youtube.com/watch?v=slow");
@@ -279,6 +279,7 @@ private slots:
         QCOMPARE(readFile(window.downloadPath("Paced.flv")), TestServer::patternBytes(3000));
         QVERIFY(window.controlsRestored());
         QVERIFY(window.form->Button2->isEnabled() && window.form->cbLang->isEnabled());
+        QVERIFY(!window.form->lblSpeed->isVisible()); // the speed line shows only while a download runs
     }
 
     void exitDuringADownload() {
@@ -359,8 +360,12 @@ private slots:
         WindowFixture window;
         window.form->CheckBox2->setChecked(deleteStopped);
         int enginesWhenStopped = -1;
+        int barWhenStopped = 0;
+        QString speedWhenStopped;
         QTimer::singleShot(2500, [&] {
             enginesWhenStopped = processesNaming(window.downloads.path());
+            barWhenStopped = window.form->ProgressBar1->value();
+            speedWhenStopped = window.form->lblSpeed->isVisible() ? window.form->lblSpeed->text() : "hidden";
             window.form->btnStop->click();
         });
         QElapsedTimer clock;
@@ -368,6 +373,9 @@ private slots:
         window.download("http://clips.example.test/slow");
         QVERIFY(clock.elapsed() < 10000); // the slow body would take far longer
         QCOMPARE(enginesWhenStopped, 1);
+        QVERIFY(barWhenStopped > 0); // the bar follows the engine's progress lines
+        QVERIFY2(speedWhenStopped.contains(QRegularExpression("^[0-9.]+ KB/s, [0-9]+:[0-9]{2} left$")),
+                 qPrintable(speedWhenStopped));
         QCOMPARE(processesNaming(window.downloads.path()), 0); // gone at once, not left to finish
         QCOMPARE(window.ui.messageTexts(), QStringList());
         const QStringList left = QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden);

@@ -4,6 +4,7 @@
 #include "i18n/LanguageFiles.h"
 #include "i18n/ProfileString.h"
 #include "net/ProgressText.h"
+#include "net/TransferRate.h"
 #include "resolve/AddressScheme.h"
 #include "resolve/RegexMatch.h"
 #include "resolve/SafeFileName.h"
@@ -14,6 +15,8 @@
 class TestLogic : public QObject {
     Q_OBJECT
 private slots:
+    void rateTexts_data();
+    void rateTexts();
     void patternDialect_data();
     void patternDialect();
     void patternGroups();
@@ -405,6 +408,26 @@ void TestLogic::presetArguments() {
         CustomArguments(QStringLiteral("/v/x.avi"), QStringLiteral("-f mp3 -y \"extracted-audio.mp3\""));
     QCOMPARE(custom.text, QStringLiteral("-i \"/v/x.avi\" -f mp3 -y \"extracted-audio.mp3\""));
     QCOMPARE(custom.list, (QStringList{"-i", "file:/v/x.avi", "-f", "mp3", "-y", "extracted-audio.mp3"}));
+}
+
+void TestLogic::rateTexts_data() {
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("with a length") << 1.4 * 1024 * 1024 << qint64(0) << qint64(60) * 1024 * 1024
+                                   << "1.4 MB/s, 0:43 left";
+    QTest::newRow("length unknown") << 512.0 << qint64(100) << qint64(-1) << "512 bytes/s";
+    QTest::newRow("hours left") << 1024.0 << qint64(0) << qint64(3723) * 1024 << "1.0 KB/s, 1:02:03 left";
+    QTest::newRow("past an announced length") << 2048.0 << qint64(5000) << qint64(10) << "2.0 KB/s";
+}
+
+void TestLogic::rateTexts() {
+    QFETCH(double, speed);
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QFETCH(QString, line);
+    QCOMPARE(RateLine(TransferRate::withRate(speed), received, total), line);
 }
 
 QTEST_GUILESS_MAIN(TestLogic)

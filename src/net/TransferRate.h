@@ -14,6 +14,12 @@ public:
     // Bytes per second; 0 until the first window has passed.
     double bytesPerSecond() const { return m_rate; }
     bool known() const { return m_rate > 0; }
+    // A rate already measured (for showing a known speed).
+    static TransferRate withRate(double bytesPerSecond) {
+        TransferRate rate;
+        rate.m_rate = bytesPerSecond;
+        return rate;
+    }
 
 private:
     QElapsedTimer m_clock;
