@@ -20,6 +20,13 @@ static long residentKiB() {
     return 0;
 }
 
+// CPU seconds (user and system) of this process, or of its waited-for children.
+static double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 static long peakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -60,8 +67,10 @@ int main(int argc, char **argv) {
         window.form->hide();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const DownloadResult result = DownloadFile(url, target, observer);
     const double ours = clock.nsecsElapsed() / 1e9;
+    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (!result.succeeded() || QFileInfo(target).size() != size) {
         std::printf("download failed\n");
         return 1;
@@ -69,8 +78,10 @@ int main(int argc, char **argv) {
     QFile::remove(target);
 
     clock.restart();
+    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     const int curl = QProcess::execute("curl", {"-s", "-o", target, url});
     const double theirs = clock.nsecsElapsed() / 1e9;
+    const double curlCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
     if (curl != 0 || QFileInfo(target).size() != size) {
         std::printf("curl failed\n");
         return 1;
@@ -81,6 +92,9 @@ int main(int argc, char **argv) {
     std::printf("DownloadFile: %.2f s, %.1f MiB/s\n", ours, mib / ours);
     std::printf("curl:         %.2f s, %.1f MiB/s\n", theirs, mib / theirs);
     std::printf("ratio (ours / curl throughput): %.2f\n", theirs / ours);
+    const double gib = size / 1073741824.0;
+    std::printf("CPU per GiB: ours %.2f s, curl %.2f s, ratio %.2f (goal: at most 1.3)\n", ourCpu / gib,
+                curlCpu / gib, ourCpu / curlCpu);
     std::printf("resident before: %.1f MB; during: %s; peak: %.1f MB\n", before / 1024.0,
                 qPrintable(observer.samples.join(", ")), peakKiB() / 1024.0);
     return 0;
