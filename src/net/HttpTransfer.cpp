@@ -205,6 +205,9 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
             start = 0;
             session.waitForData(&observer);
             const qint64 n = reply.isOpen() ? reply.read(buffer.data() + held, BlockSize) : 0;
+            // Written whole as it arrives; a stop cuts the file back to what was counted.
+            if (n > 0 && file.write(buffer.data() + held, n) != n)
+                return fileError();
             if (n > 0)
                 held += n;
             else
@@ -213,8 +216,6 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
         const qsizetype bytes = held >= FullRead ? FullRead : ended ? held : 0;
         if (bytes == 0 && !ended)
             continue;
-        if (bytes > 0 && file.write(buffer.data() + start, bytes) != bytes)
-            return fileError();
         start += bytes;
         held -= bytes;
         received += bytes;
@@ -229,7 +230,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
         if (ended && held == 0)
             ended = false; // the last bytes are handed on: the next read finds the end again
     }
-    if (!file.flush())
+    if (!file.flush() || (stopped && !file.resize(received)))
         return fileError();
     file.close();
 
