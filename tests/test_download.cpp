@@ -374,7 +374,7 @@ private slots:
         QVERIFY(clock.elapsed() < 10000); // the slow body would take far longer
         QCOMPARE(enginesWhenStopped, 1);
         QVERIFY(barWhenStopped > 0); // the bar follows the engine's progress lines
-        QVERIFY2(speedWhenStopped.contains(QRegularExpression("^[0-9.]+ KB/s, [0-9]+:[0-9]{2} left$")),
+        QVERIFY2(speedWhenStopped.contains(QRegularExpression("^[0-9.]+ (bytes|KB|MB)/s, [0-9:]+ left$")),
                  qPrintable(speedWhenStopped));
         QCOMPARE(processesNaming(window.downloads.path()), 0); // gone at once, not left to finish
         QCOMPARE(window.ui.messageTexts(), QStringList());

@@ -13,12 +13,22 @@ void TransferRate::start() {
     m_windowStartMs = 0;
     m_windowStartBytes = 0;
     m_rate = 0;
+    m_flowing = false;
 }
 
 void TransferRate::update(int64_t received) {
     if (!m_clock.isValid())
         start();
     const qint64 now = m_clock.elapsed();
+    if (!m_flowing) {
+        // Measured from the first bytes: the wait for an answer (or for the engine to start) is no speed.
+        if (received > 0) {
+            m_flowing = true;
+            m_windowStartMs = now;
+            m_windowStartBytes = received;
+        }
+        return;
+    }
     const qint64 span = now - m_windowStartMs;
     if (span < WindowMs)
         return;

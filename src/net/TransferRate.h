@@ -26,6 +26,7 @@ private:
     qint64 m_windowStartMs = 0;
     int64_t m_windowStartBytes = 0;
     double m_rate = 0;
+    bool m_flowing = false;
 };
 
 // "512 bytes", "12.3 MB" (binary units, as the progress text uses them; one decimal below 100).
