@@ -312,6 +312,9 @@ void TestLogic::profileString_data() {
     QTest::newRow("UTF-8") << QByteArray("[Language]\nk=Grüß\n") << "k" << QString::fromUtf16(u"Grüß");
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF[Language]\nk=v\n") << "k"
                                 << "v";
+    QTest::newRow("text after the header's bracket") << QByteArray("[Language]x\nk=v\n") << "k" << "v";
+    QTest::newRow("header without its bracket") << QByteArray("[Other]\nk=1\n[Language\nk=2\n") << "k"
+                                                << "fallback";
     QTest::newRow("empty file") << QByteArray() << "k"
                                 << "fallback";
 }

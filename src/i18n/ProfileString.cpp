@@ -39,13 +39,14 @@ QString unquoted(const QString &value) {
     return value;
 }
 
-// The section name of a header line "[name]"; nothing when the line is no header.
+// The section name of a header line "[name]", up to the line's last closing bracket (text after it is
+// ignored); nothing when the line is no header, as a line without a closing bracket is not.
 std::optional<QString> sectionName(const QString &line) {
     const QString trimmed = trimBlanks(line);
-    if (!trimmed.startsWith(u'['))
+    const qsizetype close = trimmed.lastIndexOf(u']');
+    if (!trimmed.startsWith(u'[') || close < 0)
         return std::nullopt;
-    const qsizetype close = trimmed.indexOf(u']');
-    return trimBlanks(close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1));
+    return trimBlanks(trimmed.mid(1, close - 1));
 }
 
 } // namespace
