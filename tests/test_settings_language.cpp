@@ -245,6 +245,7 @@ private slots:
         program.writeLanguage("English.ini", "[Language]\nLabel1.Caption=Type the address:\n");
         program.writeLanguage("Other.ini", "[Language]\nLabel1.Caption=Other address:\n");
         program.writeLanguage(".Hidden.ini", "[Language]\n");
+        program.writeLanguage("Shouting.INI", "[Language]\n"); // would be looked for as "Shouting.ini"
         QDir(program.path()).mkpath("Langs/Folder.ini");
         Start start(program.path());
         TForm1 &f = *start.form;

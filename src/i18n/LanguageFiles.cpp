@@ -23,7 +23,9 @@ QStringList LanguageNames(const QString &folder) {
     QStringList names;
     if (!QFileInfo(folder).isDir())
         return names;
-    QDirIterator files(folder, {QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System);
+    // Case-sensitive: a language is loaded as "<name>.ini", so "<name>.INI" could not be.
+    QDirIterator files(folder, {QStringLiteral("*.ini")},
+                       QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     while (files.hasNext())
         names << FileBaseName(files.next());
     return names;

@@ -6,6 +6,6 @@
 // ("pt.BR.ini" gives "pt.BR"; a folder part ends at the last backslash, slash or colon).
 QString FileBaseName(const QString &name);
 
-// The language names of the "*.ini" files in `folder` (hidden files included, folders skipped), in the
+// The language names of the "*.ini" files in `folder` (that extension in lower case, as loaded) (hidden files included, folders skipped), in the
 // order the file system gives them; nothing when the folder does not exist.
 QStringList LanguageNames(const QString &folder);
