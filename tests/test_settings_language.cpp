@@ -352,6 +352,44 @@ private slots:
         QCOMPARE(stored(settings, "Lang").toString(), QString("German"));
     }
 
+    // The editable lists show exactly the text their handlers saw: no completion, no case folding.
+    void typedTextIsWhatTheHandlersSee_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("language prefix") << "cbLang"
+                                         << "I";
+        QTest::newRow("converter prefix") << "ComboBox1"
+                                          << "Cu";
+        QTest::newRow("preset name in lower case") << "ComboBox1"
+                                                   << "mpeg audio layer 3 (mp3)";
+        QTest::newRow("download list in lower case") << "cbConvert"
+                                                     << "flash video (flv)";
+    }
+    void typedTextIsWhatTheHandlersSee() {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        IsolatedSettings settings;
+        Start start(builtProgramDir());
+        TForm1 &f = *start.form;
+        f.show();
+        QApplication::setActiveWindow(&f); // completion works only in the window that has the focus
+        auto *combo = f.findChild<QComboBox *>(list);
+        f.PageControl1->setCurrentWidget(combo->parentWidget());
+        combo->setFocus();
+        QVERIFY(combo->lineEdit()->hasFocus());
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        f.PageControl1->setCurrentWidget(f.TabSheet1); // and the focus leaves the list
+        QCOMPARE(combo->currentText(), typed);
+        if (combo == f.cbLang) {
+            QVERIFY(LangFile.endsWith("/" + typed + ".ini"));
+            QCOMPARE(stored(settings, "Lang").toString(), typed);
+        }
+        if (combo == f.ComboBox1)
+            QVERIFY(!f.Edit4->isVisibleTo(f.TabSheet3)); // the field shows no custom entry's name
+    }
+
     void missingPresetList() {
         IsolatedSettings settings;
         ProgramFolder program(false);

@@ -46,6 +46,15 @@ QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const Q
     return label;
 }
 
+// An editable list whose field always shows what its handlers saw: no completion behind their backs, and
+// no entry put in place of a typed text that matches it in another letter case (without a completer,
+// the list matches typed text case-sensitively).
+void makeLiteral(QComboBox *combo) {
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+}
+
 QStringList presetNames() {
     QStringList names;
     for (const ConversionPreset &preset : PresetTable())
@@ -55,8 +64,7 @@ QStringList presetNames() {
 
 QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text, int left, int top) {
     auto *combo = make<QComboBox>(parent, name, left, top, 320, 24);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    makeLiteral(combo);
     combo->setMaxVisibleItems(20);
     QStringList names = presetNames();
     names.sort(Qt::CaseInsensitive);
@@ -174,8 +182,7 @@ void TForm1::buildLanguagePage() {
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(TabSheet4, QStringLiteral("  Language  "));
     cbLang = make<QComboBox>(TabSheet4, "cbLang", 16, 16, 250, 24);
-    cbLang->setEditable(true);
-    cbLang->setInsertPolicy(QComboBox::NoInsert);
+    makeLiteral(cbLang);
     cbLang->setEditText(QStringLiteral("English"));
 }
 
