@@ -390,6 +390,20 @@ private slots:
             QVERIFY(!f.Edit4->isVisibleTo(f.TabSheet3)); // the field shows no custom entry's name
     }
 
+    void textsThatLookLikeMarkupStayPlain() {
+        IsolatedSettings settings;
+        ProgramFolder program;
+        program.writeLanguage("English.ini",
+                              "[Language]\nLabel1.Caption=<b>Insert</b> URL:\nImage2.Hint=<i>share</i>\n");
+        Start start(program.path());
+        TForm1 &f = *start.form;
+        QCOMPARE(f.Label1->textFormat(), Qt::PlainText);
+        QCOMPARE(f.Label1->text(), QString("<b>Insert</b> URL:"));
+        QVERIFY2(f.Image2->toolTip().contains("&lt;i&gt;share&lt;/i&gt;"), qPrintable(f.Image2->toolTip()));
+        for (QLabel *label : f.findChildren<QLabel *>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    }
+
     void missingPresetList() {
         IsolatedSettings settings;
         ProgramFolder program(false);

@@ -1,3 +1,4 @@
+#include "PlainText.h"
 #include "Unit1.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/LanguageText.h"
@@ -49,7 +50,7 @@ void TForm1::SetLanguage() {
     Label11->setText(text("Label11.Caption", "Video size:"));
     Changelog1->setText(text("Changelog1.Caption", "Changelog"));
     About1->setText(text("About1.Caption", "About"));
-    Image2->setToolTip(text("Image2.Hint", "Share on Facebook!"));
+    Image2->setToolTip(plainToolTip(text("Image2.Hint", "Share on Facebook!")));
     FillPresetLists();
 }
 

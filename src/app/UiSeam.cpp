@@ -22,6 +22,7 @@ void UiSeam::install(UiSeam *seam) {
 
 static void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // messages carry titles, paths and encoder lines, never markup
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.activateWindow();
     box.exec();

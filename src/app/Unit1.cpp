@@ -2,6 +2,7 @@
 
 #include "Endpoints.h"
 #include "LinkLabel.h"
+#include "PlainText.h"
 #include "RunningCommand.h"
 #include "convert/ConversionPresets.h"
 #include "i18n/LanguageText.h"
@@ -107,6 +108,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     PageControl1->setCurrentWidget(TabSheet3);
     connectHandlers();
 
+    showLabelsAsPlainText(this);
     setWindowIcon(QIcon(GetAppDir() + QStringLiteral("images/clipharbor.png")));
     adjustSize();
     setFixedSize(sizeHint());

@@ -2,6 +2,7 @@
 
 #include "Endpoints.h"
 #include "LinkLabel.h"
+#include "PlainText.h"
 #include "UiSeam.h"
 
 #include <QLabel>
@@ -76,6 +77,7 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent) {
     Label3 = placedLabel(this, "Label3", HomePageAddress(), 16, 54, 380);
     styleAsLink(Label3, QStringLiteral("navy"), false);
     onClick(Label3, [this] { Label3Click(); });
+    showLabelsAsPlainText(this);
     Label4 = placedLabel(this, "Label4", QStringLiteral("Credits:"), 16, 86, 200);
     QFont bold = Label4->font();
     bold.setBold(true);

@@ -2,6 +2,7 @@
 
 #include "Endpoints.h"
 #include "LinkLabel.h"
+#include "PlainText.h"
 #include "RichTextDocument.h"
 #include "platform/AppDir.h"
 #include "UiSeam.h"
@@ -43,6 +44,7 @@ TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent) {
     Label1->adjustSize();
     Label1->move(577 - Label1->width(), 285);
     onClick(Label1, [this] { Label1Click(); });
+    showLabelsAsPlainText(this);
 
     setTabOrder(RichEdit1, Button1);
     setTabOrder(Button1, Button2);
