@@ -126,6 +126,15 @@ private slots:
         QVERIFY(!QFile::exists(engineMark()));
     }
 
+    void progressTextStartsOverTheBar() {
+        WindowFixture window;
+        QLabel *info = window.form->stProgressInfo;
+        QCOMPARE(info->parentWidget(), window.form->ProgressBar1);
+        QVERIFY(window.form->ProgressBar1->rect().contains(info->geometry()));
+        QCOMPARE(info->text(), QString("stProgressInfo"));
+        QVERIFY(!info->isVisible());
+    }
+
     void blankAddressWarns() {
         WindowFixture window;
         window.download("   \t ");
@@ -246,6 +255,11 @@ private slots:
         QVERIFY(QFile::exists(window.downloadPath("a_b_c_.flv")));
         QCOMPARE(window.form->stProgressInfo->text(), text);
         QCOMPARE(window.form->ProgressBar1->maximum(), maximum);
+        // An empty range is drawn as an empty bar that stands still, not as a busy indicator.
+        QProgressBar *bar = window.form->ProgressBar1;
+        const QImage first = bar->grab().toImage();
+        QTest::qWait(300);
+        QCOMPARE(bar->grab().toImage(), first);
     }
 
     void missingFolderShowsTheErrorBox() {

@@ -3,6 +3,7 @@
 #include "Endpoints.h"
 #include "LinkLabel.h"
 #include "PlainText.h"
+#include "StillProgressBar.h"
 #include "RunningCommand.h"
 #include "convert/ConversionPresets.h"
 #include "i18n/LanguageText.h"
@@ -149,7 +150,7 @@ void TForm1::buildDownloadPage() {
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(QStringLiteral("Share on Facebook"));
 
-    ProgressBar1 = make<QProgressBar>(page, "ProgressBar1", 40, 230, 473, 35);
+    ProgressBar1 = make<StillProgressBar>(page, "ProgressBar1", 40, 230, 473, 35);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -158,6 +159,8 @@ void TForm1::buildDownloadPage() {
     stProgressInfo->setAttribute(Qt::WA_TranslucentBackground);
     stProgressInfo->adjustSize();
     stProgressInfo->hide();
+    // Over the bar from the start, where every later text is placed.
+    ShowProgressInfo(ProgressBar1, stProgressInfo, stProgressInfo->text());
     lblSpeed = makeLabel(page, "lblSpeed", QString(), 40, 270, 473);
     lblSpeed->setAlignment(Qt::AlignCenter);
     lblSpeed->hide();
