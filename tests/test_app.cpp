@@ -1,4 +1,5 @@
 // The licence gate, the rich-text reader, menus, links and the About dialog; and the real program's start.
+#include "SiteRoutes.h"
 #include "WindowFixture.h"
 #include "app/RichTextDocument.h"
 #include "app/uFrmAbout.h"
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +264,64 @@ private slots:
             program.kill();
             program.waitForFinished();
         }
+    }
+
+    // Installed under a prefix as a user would, and run by a user who cannot write the program folder.
+    void installedProgram() {
+        QTemporaryDir prefix;
+        QProcess install;
+        install.start("cmake", {"--install", CLIPHARBOR_BUILD_DIR, "--prefix", prefix.path()});
+        QVERIFY(install.waitForFinished(120000) && install.exitCode() == 0);
+        for (const QString &path : {"bin/clipharbor", "bin/clipharbor-cli", "lib/clipharbor/Langs/English.ini",
+                                    "share/applications/clipharbor.desktop", "share/icons/hicolor/64x64/apps/clipharbor.png"})
+            QVERIFY2(QFile::exists(prefix.filePath(path)), qPrintable(path));
+        QFile::setPermissions(prefix.path(), QFile::permissions(prefix.path()) | QFile::ExeOther | QFile::ReadOther);
+        QVERIFY(QProcess::execute("chmod", {"-R", "a-w", prefix.filePath("lib/clipharbor")}) == 0);
+
+        QTemporaryDir home;
+        QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        TestServer server;
+        addSiteRoutes(server);
+        env.insert("http_proxy", server.url(""));
+        // Root writes anywhere: the programs run as an ordinary user then.
+        auto start = [&](QProcess &process, const QString &program, const QStringList &arguments) {
+            process.setProcessEnvironment(env);
+            if (::getuid() == 0)
+                process.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                     prefix.filePath(program)} + arguments);
+            else
+                process.start(prefix.filePath(program), arguments);
+        };
+
+        QProcess presets;
+        start(presets, "bin/clipharbor-cli", {"presets"});
+        QVERIFY(presets.waitForFinished(30000) && presets.exitCode() == 0);
+        QCOMPARE(presets.readAllStandardOutput().count('\n'), 17); // it found its data files
+
+        const QString folder = home.filePath("Videos/Clipharbor/");
+        QProcess download;
+        start(download, "bin/clipharbor-cli", {"download", "http://www.dailymotion.com/video/xsurf"});
+        QVERIFY(download.waitForFinished(60000));
+        QVERIFY2(download.exitCode() == 0, download.readAllStandardError().constData());
+        QVERIFY(QFile::exists(folder + "Daily surf session.mp4"));
+
+        // The window shows the same folder, and stores it as it starts.
+        QSettings stored(home.filePath(".config/Plexwing/Clipharbor.conf"), QSettings::IniFormat);
+        stored.setValue("EulaAccepted", 1);
+        stored.sync();
+        for (const QString &made : {".config", ".config/Plexwing", ".config/Plexwing/Clipharbor.conf"})
+            QFile::setPermissions(home.filePath(made), QFileDevice::Permissions(0x7777));
+        QProcess window;
+        start(window, "bin/clipharbor", {});
+        QTRY_COMPARE_WITH_TIMEOUT(QSettings(stored.fileName(), QSettings::IniFormat).value("VideosPath").toString(),
+                                  folder, 15000);
+        window.kill();
+        window.waitForFinished(5000);
     }
 };
 
