@@ -5,6 +5,7 @@
 #include "app/uFrmAbout.h"
 #include "app/uFrmEULA.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -35,6 +36,30 @@ QTextCharFormat formatOf(const QTextDocument &document, const QString &text) {
 }
 
 } // namespace
+
+// The controls under `root` that a screen reader user could not use: no accessible name, or a link that Tab
+// never reaches. A control is what takes the focus from Tab, a progress bar, or a link.
+QStringList accessibilityProblems(QWidget *root) {
+    QStringList problems;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        // A link is a label or picture that shows the hand over it.
+        const bool link = qobject_cast<QLabel *>(widget) && widget->cursor().shape() == Qt::PointingHandCursor;
+        const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QProgressBar *>(widget) || link;
+        // Parts of a composite control speak through it (a list's text field, a page bar's buttons).
+        if (!control || widget->window() != root || qobject_cast<QComboBox *>(widget->parentWidget()) ||
+            widget->inherits("QToolButton") ||
+            widget->inherits("QScrollBar") || widget->inherits("QTabBar"))
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        const QString name = face ? face->text(QAccessible::Name) : QString();
+        const QString id = root->objectName() + "/" + widget->objectName() + " (" + widget->metaObject()->className() + ")";
+        if (name.trimmed().isEmpty() || name == "...")
+            problems << id + ": no name";
+        if (link && !(widget->focusPolicy() & Qt::TabFocus))
+            problems << id + ": not reachable with Tab";
+    }
+    return problems;
+}
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -322,6 +347,24 @@ private slots:
                                   folder, 15000);
         window.kill();
         window.waitForFinished(5000);
+    }
+
+    // As a screen reader meets them: every control has a name, and every link is in the tab chain.
+    void everyControlReachable() {
+        WindowFixture window;
+        TFrmEULA licence;
+        TFrmAbout &about = TFrmAbout::instance();
+        QStringList problems;
+        for (QWidget *root : QList<QWidget *>{window.form.get(), &licence, &about})
+            problems << accessibilityProblems(root);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+
+        // A link in the tab chain is activated from the keyboard, as a button is.
+        window.form->Label5->setFocus();
+        QTest::keyClick(window.form->Label5, Qt::Key_Return);
+        QTest::keyClick(window.form->Label6, Qt::Key_Space);
+        QCOMPARE(window.ui.openedUrls,
+                 (QList<QUrl>{QUrl("http://www.plexwing.com/"), QUrl("http://twitter.com/plexwing")}));
     }
 };
 

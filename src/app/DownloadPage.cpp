@@ -96,4 +96,5 @@ void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text) {
     label->move(bar->width() / 2 - label->width() / 2, bar->height() / 2 - label->height() / 2);
     label->setText(text);
     label->adjustSize();
+    bar->setAccessibleDescription(text); // what a screen reader says of the bar: the text over it
 }

@@ -50,7 +50,9 @@ void TForm1::SetLanguage() {
     Label11->setText(text("Label11.Caption", "Video size:"));
     Changelog1->setText(text("Changelog1.Caption", "Changelog"));
     About1->setText(text("About1.Caption", "About"));
-    Image2->setToolTip(plainToolTip(text("Image2.Hint", "Share on Facebook!")));
+    const QString shareHint = text("Image2.Hint", "Share on Facebook!");
+    Image2->setToolTip(plainToolTip(shareHint));
+    Image2->setAccessibleName(shareHint);
     FillPresetLists();
 }
 

@@ -108,6 +108,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     // The window is built showing the Converter page; start-up moves to the download page at its end.
     PageControl1->setCurrentWidget(TabSheet3);
     connectHandlers();
+    nameControls();
 
     showLabelsAsPlainText(this);
     setWindowIcon(QIcon(GetAppDir() + QStringLiteral("images/clipharbor.png")));
@@ -116,6 +117,22 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::nameControls() {
+    // A screen reader names a field after the label tied to it, and a button after its text; where there
+    // is neither, the control says what it does.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label7->setBuddy(cbConvert);
+    Label8->setBuddy(Edit3);
+    Label9->setBuddy(ComboBox1);
+    btnBrowse->setAccessibleName(QStringLiteral("Choose the download folder"));
+    Button1->setAccessibleName(QStringLiteral("Choose a video file"));
+    Edit4->setAccessibleName(QStringLiteral("Custom encoder arguments"));
+    cbLang->setAccessibleName(QStringLiteral("Language"));
+    ProgressBar1->setAccessibleName(QStringLiteral("Download progress"));
+    PageControl1->setAccessibleName(QStringLiteral("Pages"));
+}
 
 void TForm1::buildDownloadPage() {
     TabSheet1 = new QWidget;
@@ -149,6 +166,7 @@ void TForm1::buildDownloadPage() {
     Image2->setPixmap(QPixmap(GetAppDir() + QStringLiteral("images/share.png")));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(QStringLiteral("Share on Facebook"));
+    Image2->setAccessibleName(Image2->toolTip());
 
     ProgressBar1 = make<StillProgressBar>(page, "ProgressBar1", 40, 230, 473, 35);
     ProgressBar1->setRange(0, 100);

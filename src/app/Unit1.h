@@ -106,6 +106,7 @@ private:
     void buildConverterPage();
     void buildMenu();
     void connectHandlers();
+    void nameControls();
     void restoreStoredFolder();
     void restoreStoredOptions();
     void showDownloadResult(const DownloadJobResult &result);

@@ -83,6 +83,7 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent) {
     bold.setBold(true);
     Label4->setFont(bold);
     Memo1 = new QPlainTextEdit(this);
+    Memo1->setAccessibleName(QStringLiteral("Credits"));
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(16, 109, 385, 292);
     Memo1->setReadOnly(true);

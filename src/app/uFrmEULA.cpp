@@ -22,6 +22,7 @@ TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent) {
     setFixedSize(597, 322);
 
     RichEdit1 = new QTextEdit(this);
+    RichEdit1->setAccessibleName(QStringLiteral("Licence agreement"));
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(16, 16, 561, 249);
     RichEdit1->setReadOnly(true);
