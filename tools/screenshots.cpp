@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,8 +37,14 @@ int main(int argc, char **argv) {
     // A settings store of its own, so the pictures show a first start in the chosen language.
     QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    QSettings(config.filePath(QStringLiteral("Plexwing/Clipharbor.conf")), QSettings::IniFormat)
-        .setValue(QStringLiteral("Lang"), language);
+    QSettings stored(config.filePath(QStringLiteral("Plexwing/Clipharbor.conf")), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("Lang"), language);
+    // The folder an installed program shows its user (the script gives it a neutral home folder), not
+    // this build folder's.
+    stored.setValue(QStringLiteral("VideosPath"),
+                    QString(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) +
+                            QStringLiteral("/Clipharbor/")));
+    stored.sync();
 
     TFrmEULA eula;
     eula.show();
@@ -67,8 +74,11 @@ int main(int argc, char **argv) {
     form.stProgressInfo->show();
     for (int i = 0; i < 2; ++i) // placed from the label's previous size, as every update is
         ShowProgressInfo(form.ProgressBar1, form.stProgressInfo, QStringLiteral("37% [ 2 MB / 6 MB ]"));
+    form.lblSpeed->setText(QStringLiteral("1.4 MB/s, 0:03 left"));
+    form.lblSpeed->show();
     save(&form, out + QStringLiteral("/downloading.png"));
     form.stProgressInfo->hide();
+    form.lblSpeed->hide();
 
     TFrmAbout &about = TFrmAbout::instance();
     about.show();

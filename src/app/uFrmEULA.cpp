@@ -27,7 +27,9 @@ TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent) {
     RichEdit1->setGeometry(16, 16, 561, 249);
     RichEdit1->setReadOnly(true);
     RichEdit1->setFrameShape(QFrame::NoFrame);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The text wraps to the box: a sideways scroll bar would only hide the ends of the lines.
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Button1 = new QPushButton(QStringLiteral("Accept"), this);
