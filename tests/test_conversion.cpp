@@ -169,6 +169,9 @@ private slots:
         f.Button2->click();
         QTRY_VERIFY(!f.isVisible());
         QCOMPARE(window.ui.messageTexts(), QStringList()); // the encoder was ended, and nothing is announced
+        // Its half-written output is gone, and nothing took the final name.
+        QVERIFY(!QFile::exists(longClip + ".mpeg"));
+        QCOMPARE(QDir(work.path()).entryList({"*.part.*"}), QStringList());
     }
 
     void exitDuringAConversion() {
@@ -215,6 +218,11 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("this is not a video");
         text.close();
+        // An earlier output of that name is not replaced by a failed conversion.
+        QFile earlier(work.filePath("notmedia.txt.mp3"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         f.Edit3->setText(input.isEmpty() ? QString() : work.filePath(input));
@@ -229,6 +237,8 @@ private slots:
                      qPrintable(shown.first()));
         QCOMPARE(shown.last(), messages.last());
         QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled());
+        QCOMPARE(readFile(work.filePath("notmedia.txt.mp3")), QByteArray("earlier"));
+        QCOMPARE(QDir(work.path()).entryList({"*.part.*"}), QStringList());
     }
 
     void missingEncoder() {

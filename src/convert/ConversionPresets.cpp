@@ -1,6 +1,10 @@
 #include "ConversionPresets.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QProcess>
 
 const std::vector<ConversionPreset> &PresetTable() {
@@ -76,6 +80,27 @@ EncoderArguments PresetArguments(const ConversionPreset &preset, const QString &
     arguments.list << QStringLiteral("-i") << EncoderPathArgument(inputPath)
                    << preset.Options.split(u' ', Qt::SkipEmptyParts) << EncoderPathArgument(output);
     return arguments;
+}
+
+EncoderOutcome RunPresetConversion(const ConversionPreset &preset, const QString &inputPath,
+                                   const QString &outputBase,
+                                   const std::function<void(const QString &chunk)> &onChunk,
+                                   const std::function<bool()> &mustEnd) {
+    const QString partialBase = outputBase + QStringLiteral(".part");
+    const QString partial = partialBase + preset.OutputExtension;
+    EncoderOutcome outcome = RunCaptured(EncoderProgram(), PresetArguments(preset, inputPath, partialBase).list,
+                                         EncoderFolder(), onChunk, mustEnd);
+    if (!outcome.succeeded()) {
+        QFile::remove(partial);
+        return outcome;
+    }
+    const QString output = outputBase + preset.OutputExtension;
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(output).constData()) != 0) {
+        outcome.exitCode = -1;
+        outcome.lastLine = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + output;
+        QFile::remove(partial);
+    }
+    return outcome;
 }
 
 EncoderArguments CustomArguments(const QString &inputPath, const QString &customText) {

@@ -23,7 +23,6 @@ ConversionAfterDownload ConvertAfterDownload(const QString &listText, const QStr
         ConversionOutputBase(targetPath, folderText + titleName, preset->OutputExtension);
     conversion.ran = true;
     conversion.outputPath = outputBase + preset->OutputExtension;
-    conversion.encoder = RunCaptured(EncoderProgram(), PresetArguments(*preset, targetPath, outputBase).list,
-                                     EncoderFolder(), onChunk, mustEnd);
+    conversion.encoder = RunPresetConversion(*preset, targetPath, outputBase, onChunk, mustEnd);
     return conversion;
 }

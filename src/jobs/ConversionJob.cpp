@@ -8,17 +8,17 @@
 
 namespace {
 
-// What the choice selects, in the order the list's text is tested.
-bool chooseArguments(const ConversionRequest &request, EncoderArguments *arguments, QString *outputPath) {
+// What the choice selects, in the order the list's text is tested: a preset, or the custom entry (no
+// preset and true), or nothing (false).
+bool choose(const QString &choice, const ConversionPreset **preset) {
     const auto &table = PresetTable();
     for (size_t i = 0; i < table.size(); ++i) {
-        if (i == 12 && request.choice == Text(TEXT_CUSTOM)) {
-            *arguments = CustomArguments(request.inputPath, trimControl(request.customArguments));
+        if (i == 12 && choice == Text(TEXT_CUSTOM)) {
+            *preset = nullptr;
             return true;
         }
-        if (request.choice == table[i].DisplayName) {
-            *arguments = PresetArguments(table[i], request.inputPath, request.inputPath);
-            *outputPath = request.inputPath + table[i].OutputExtension;
+        if (choice == table[i].DisplayName) {
+            *preset = &table[i];
             return true;
         }
     }
@@ -31,15 +31,23 @@ ConversionJobResult RunConversionJob(const ConversionRequest &request, Conversio
     ConversionJobResult result;
     if (!QFileInfo(request.inputPath).isFile())
         return result;
-    EncoderArguments arguments;
-    if (!chooseArguments(request, &arguments, &result.outputPath)) {
+    const ConversionPreset *preset = nullptr;
+    if (!choose(request.choice, &preset)) {
         result.outcome = ConversionJobResult::Outcome::NotChosen;
         return result;
     }
     result.outcome = ConversionJobResult::Outcome::Ran;
-    result.encoder = RunCaptured(
-        EncoderProgram(), arguments.list, request.workingFolder,
-        [&observer](const QString &chunk) { observer.encoderSize(EncoderSizeValue(chunk)); },
-        [&observer] { return observer.encoderMustEnd(); });
+    auto showSize = [&observer](const QString &chunk) { observer.encoderSize(EncoderSizeValue(chunk)); };
+    auto mustEnd = [&observer] { return observer.encoderMustEnd(); };
+    if (preset) {
+        // Written beside the input: the input's whole name plus the preset's extension.
+        result.outputPath = request.inputPath + preset->OutputExtension;
+        result.encoder = RunPresetConversion(*preset, request.inputPath, request.inputPath, showSize, mustEnd);
+    } else {
+        // The user's own arguments name their output: it is theirs to place.
+        result.encoder =
+            RunCaptured(EncoderProgram(), CustomArguments(request.inputPath, trimControl(request.customArguments)).list,
+                        request.workingFolder, showSize, mustEnd);
+    }
     return result;
 }
