@@ -1,5 +1,6 @@
 // clipharbor-cli as a script runs it: no display, its own settings store, the loopback server as the
 // sites' proxy, Debian's encoder.
+#include "FileChecks.h"
 #include "SiteRoutes.h"
 #include "TestEnvironment.h"
 
@@ -7,17 +8,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool probeReads(const QString &path) {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
-    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
 
 QString youTubePage(quint16 port, const QByteArray &mediaPath, const QByteArray &title) {
     return "x: \"url=http%3A%2F%2F127.0.0.1%3A" + QString::number(port) + mediaPath +

@@ -1,5 +1,6 @@
 // Conversion with Debian's real encoder: every preset from the Converter page, the custom entry, failures,
 // hostile file names, and the conversion that follows a download.
+#include "FileChecks.h"
 #include "TestServer.h"
 #include "WindowFixture.h"
 #include "convert/ConversionPresets.h"
@@ -9,35 +10,12 @@
 
 namespace {
 
-bool probeReads(const QString &path) {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
-    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
-           probe.exitCode() == 0;
-}
-
 // Makes a clip with the real encoder from its test sources (`sources` are the encoder's input options).
 bool encodeClip(const QString &path, const QStringList &sources) {
     QProcess encoder;
     encoder.start("ffmpeg", QStringList{"-v", "error"} + sources + QStringList{"-y", path});
     return encoder.waitForFinished(120000) && encoder.exitStatus() == QProcess::NormalExit &&
            encoder.exitCode() == 0;
-}
-
-// How many processes on this machine have `path` among their arguments.
-int encodersReading(const QString &path) {
-    int count = 0;
-    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains("file:" + path.toLocal8Bit()))
-            ++count;
-    }
-    return count;
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Remembers every text a label shows while a command runs.
@@ -184,7 +162,7 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         const QByteArray childSaid = child.readAllStandardError();
         QVERIFY2(childSaid.contains("converting: 1"), childSaid.constData());
-        QCOMPARE(encodersReading(longClip), 0);
+        QCOMPARE(processesNaming("file:" + longClip), 0);
     }
 
     void failuresAreReported_data() {

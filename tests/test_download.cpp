@@ -1,5 +1,6 @@
 // The Download command through the real window: control states, messages, the six sites end to end
 // (the loopback server stands in for the sites as their HTTP proxy), stops, errors and closing.
+#include "FileChecks.h"
 #include "SiteRoutes.h"
 #include "WindowFixture.h"
 #include "net/HttpTransfer.h"
@@ -9,30 +10,8 @@
 
 namespace {
 
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool probeReads(const QString &path) {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_format", "file:" + path});
-    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
 QString hostileTitle() {
     return "../../etc/x; rm -rf ~ $(id) `echo hi` | \"q\" %s";
-}
-
-// How many processes have `text` in one of their arguments.
-int processesNaming(const QString &text) {
-    int count = 0;
-    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(text.toLocal8Bit()))
-            ++count;
-    }
-    return count;
 }
 
 // The most memory this process has held so far (kB).

@@ -1,4 +1,5 @@
 // HTTP transfer against the loopback server: pages, downloads, stops, errors and early ends.
+#include "FileChecks.h"
 #include "TestServer.h"
 #include "net/HttpTransfer.h"
 
@@ -24,11 +25,6 @@ public:
     bool stopRequested() const override { return stop; }
     bool deletePartialFile() const override { return deleteOnStop; }
 };
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 quint16 closedPort() {
     QTcpServer probe;

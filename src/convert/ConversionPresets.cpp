@@ -1,10 +1,9 @@
 #include "ConversionPresets.h"
 
+#include "platform/FileReplace.h"
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+
 #include <QProcess>
 
 const std::vector<ConversionPreset> &PresetTable() {
@@ -95,9 +94,8 @@ EncoderOutcome RunPresetConversion(const ConversionPreset &preset, const QString
         return outcome;
     }
     const QString output = outputBase + preset.OutputExtension;
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(output).constData()) != 0) {
+    if (!ReplaceFile(partial, output, &outcome.lastLine)) {
         outcome.exitCode = -1;
-        outcome.lastLine = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + output;
         QFile::remove(partial);
     }
     return outcome;

@@ -1,9 +1,9 @@
 #include "HttpTransfer.h"
 
 #include "platform/EventPump.h"
+#include "platform/FileReplace.h"
 
 #include <QFile>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <QNetworkAccessManager>
@@ -253,7 +253,5 @@ QString PartialFileName(const QString &fileName) {
 }
 
 bool ReplaceWithPartialFile(const QString &fileName) {
-    // rename() replaces an existing target in one step: there is no moment without a complete file.
-    return std::rename(QFile::encodeName(PartialFileName(fileName)).constData(),
-                       QFile::encodeName(fileName).constData()) == 0;
+    return ReplaceFile(PartialFileName(fileName), fileName);
 }

@@ -4,6 +4,7 @@
 #include "convert/EncoderRunner.h"
 #include "platform/AppDir.h"
 #include "platform/EventPump.h"
+#include "platform/FileReplace.h"
 #include "platform/TextUtil.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -157,10 +155,6 @@ void killGroup(QProcess &process) {
     process.kill();
 }
 
-bool replaceFile(const QString &from, const QString &to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 QString ExtractionEngineProgram() {
@@ -243,7 +237,7 @@ EngineResult RunExtractionEngine(const QString &address, const QString &folderTe
             if (remove)
                 QFile::remove(file);
             else // kept as "<name>.<ext>.part", beside where the whole file would have gone
-                replaceFile(file, titleBase + file.mid(base.size()) +
+                ReplaceFile(file, titleBase + file.mid(base.size()) +
                                       (file.endsWith(QStringLiteral(".part")) ? QString() : QStringLiteral(".part")));
         }
         return result;
@@ -260,9 +254,8 @@ EngineResult RunExtractionEngine(const QString &address, const QString &folderTe
     output.finishReads();
     const QString extension = QFileInfo(output.file()).fileName().mid(QFileInfo(base).fileName().size());
     result.filePath = folderText + SafeFileName(output.title()) + extension;
-    if (!replaceFile(output.file(), result.filePath)) {
+    if (!ReplaceFile(output.file(), result.filePath, &result.reason)) {
         result.outcome = EngineResult::Outcome::FileError;
-        result.reason = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + result.filePath;
         QFile::remove(output.file());
         return result;
     }
