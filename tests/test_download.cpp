@@ -402,7 +402,9 @@ private slots:
         window.download("http://clips.example.test/files/big.mp4");
         QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
         QCOMPARE(QFileInfo(window.downloadPath("big.mp4")).size(), qint64(1) << 30);
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer keeps freed memory in quarantine: its peak says nothing here
         QVERIFY2(peakMemoryKiB() - before < 48 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
+#endif
     }
 
     void closingDuringADownload() {

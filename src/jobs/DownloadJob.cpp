@@ -96,7 +96,8 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
         const bool resolverRan = ResolveAddress(address, QString::fromUtf8(answer.body), fetchText, &media);
         if ((!resolverRan || !media.AddressFound) && request.useEngine) {
             observer.transferStarting();
-            const EngineResult engine = RunExtractionEngine(address, request.folderText, observer);
+            const EngineResult engine =
+                RunExtractionEngine(address, request.folderText, EncoderProgram(), observer);
             result.outcome = outcomeOf(engine.outcome);
             result.filePath = engine.filePath;
             result.reason = engine.reason;

@@ -1,7 +1,6 @@
 #include "ExtractionEngine.h"
 
 #include "SafeFileName.h"
-#include "convert/EncoderRunner.h"
 #include "platform/AppDir.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
@@ -187,7 +186,8 @@ QStringList ExtractionEngineArguments(const QString &address, const QString &out
     return arguments;
 }
 
-EngineResult RunExtractionEngine(const QString &address, const QString &folderText, TransferObserver &observer) {
+EngineResult RunExtractionEngine(const QString &address, const QString &folderText, const QString &encoderProgram,
+                                 TransferObserver &observer) {
     EngineResult result;
     const QString program = ExtractionEngineProgram();
     if (program.isEmpty())
@@ -200,7 +200,7 @@ EngineResult RunExtractionEngine(const QString &address, const QString &folderTe
 
     QProcess engine;
     engine.setProgram(program);
-    engine.setArguments(ExtractionEngineArguments(address, outputTemplate, EncoderProgram()));
+    engine.setArguments(ExtractionEngineArguments(address, outputTemplate, encoderProgram));
     engine.setProcessChannelMode(QProcess::MergedChannels);
     engine.setStandardInputFile(QProcess::nullDevice());
     engine.setChildProcessModifier([] { ::setpgid(0, 0); });

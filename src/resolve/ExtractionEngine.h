@@ -29,7 +29,9 @@ struct EngineResult {
 // user's configuration, one video (no playlist), formats merged into MP4 by our encoder. Progress goes
 // to the observer as the full 2050-byte reads of a transfer; Stop ends the engine and anything it started.
 // An earlier file of the target's name is replaced only by a complete download.
-EngineResult RunExtractionEngine(const QString &address, const QString &folderText, TransferObserver &observer);
+// `encoderProgram` merges separate video and audio; without one, the best single file is taken.
+EngineResult RunExtractionEngine(const QString &address, const QString &folderText, const QString &encoderProgram,
+                                 TransferObserver &observer);
 
 // The argument list the engine runs with (the output template already built).
 QStringList ExtractionEngineArguments(const QString &address, const QString &outputTemplate,
