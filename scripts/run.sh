@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLIPHARBOR_TESTS=OFF
-cmake --build build --target clipharbor
+cmake --build build --target clipharbor clipharbor-cli
 exec build/program/clipharbor
