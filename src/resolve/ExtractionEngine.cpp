@@ -31,7 +31,7 @@ QString jsonText(const QString &quoted) {
 // Reads the engine's merged output line by line: progress, the title, the finished file, errors.
 class EngineOutput {
 public:
-    EngineOutput(TransferObserver &observer) : m_observer(observer) {}
+    explicit EngineOutput(TransferObserver &observer) : m_observer(observer) {}
 
     void add(const QByteArray &bytes) {
         m_pending += bytes;
@@ -45,6 +45,11 @@ public:
         if (!m_pending.isEmpty())
             line(QString::fromUtf8(m_pending).trimmed());
         m_pending.clear();
+    }
+    // The last bytes of the last stream, as the transfer's final read.
+    void finishReads() {
+        flushReads();
+        read(0);
     }
 
     bool started() const { return m_started; }
@@ -76,7 +81,7 @@ private:
             m_lastLine = shown;
     }
 
-    // "downloaded total estimate"; "NA" where the engine does not know.
+    // "downloaded total estimate"; "NA" where the engine does not know (the estimate may have decimals).
     void progress(const QStringList &fields) {
         if (fields.size() < 3)
             return;
@@ -84,7 +89,10 @@ private:
         const int64_t downloaded = fields[0].toLongLong(&ok);
         if (!ok)
             return;
+        // The length, or failing that the engine's estimate (streams in pieces announce no length).
         int64_t total = fields[1].toLongLong(&ok);
+        if (!ok)
+            total = static_cast<int64_t>(fields[2].toDouble(&ok));
         if (!ok)
             total = -1;
         if (downloaded < m_streamBytes) {
@@ -122,13 +130,6 @@ private:
     bool m_started = false;
     int64_t m_streamBytes = 0, m_pendingBytes = 0, m_total = -1, m_announced = -2;
     uint32_t m_runningCount = 0;
-
-public:
-    // The last bytes of the last stream, as the transfer's final read.
-    void finishReads() {
-        flushReads();
-        read(0);
-    }
 };
 
 // A name of our own for the engine's files while it works, hidden in the download folder.
