@@ -5,6 +5,7 @@
 #include "i18n/MessageKeys.h"
 #include "jobs/JobMessages.h"
 #include "platform/TextUtil.h"
+#include "settings/DownloadFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,12 +71,8 @@ void TForm1::btnStopClick() {
 
 void TForm1::btnBrowseClick() {
     QString folder;
-    if (UiSeam::current().selectFolder(&folder, QStringLiteral("Select a folder"))) {
-        folder = QDir::toNativeSeparators(folder);
-        if (!folder.endsWith(QDir::separator()))
-            folder += QDir::separator();
-        Edit2->setText(folder);
-    }
+    if (UiSeam::current().selectFolder(&folder, QStringLiteral("Select a folder")))
+        Edit2->setText(FolderWithSeparator(folder));
     // Also after a cancel: the folder the field names is made, so the next download has somewhere to go.
     QDir().mkpath(Edit2->text());
 }

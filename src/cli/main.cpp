@@ -34,11 +34,6 @@ void useStoredLanguage() {
     LangFile = GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
 }
 
-QString withSeparator(const QString &folder) {
-    const QString native = QDir::toNativeSeparators(folder);
-    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -87,7 +82,7 @@ int main(int argc, char *argv[]) {
             const QString presetName = parser.value(convert);
             if (parser.isSet(convert) && !FindPreset(presetName))
                 return usageError(QStringLiteral("no preset is named \"%1\"").arg(presetName));
-            const QString folder = parser.isSet(to) ? withSeparator(parser.value(to)) : StoredDownloadFolder();
+            const QString folder = parser.isSet(to) ? FolderWithSeparator(parser.value(to)) : StoredDownloadFolder();
             return DownloadAddresses(items, folder, presetName, progress, interrupt);
         }
         if (command == QStringLiteral("convert")) {

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-static QString withSeparator(const QString &folder) {
+QString FolderWithSeparator(const QString &folder) {
     const QString native = QDir::toNativeSeparators(folder);
     return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
 }
@@ -19,7 +19,7 @@ QString DefaultDownloadFolder() {
     QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (videos.isEmpty())
         videos = QDir::homePath();
-    return withSeparator(videos) + QStringLiteral("Clipharbor") + QDir::separator();
+    return FolderWithSeparator(videos) + QStringLiteral("Clipharbor") + QDir::separator();
 }
 
 QString StoredDownloadFolder() {

@@ -6,5 +6,8 @@
 // folder (a system install that an ordinary user cannot write to).
 QString DefaultDownloadFolder();
 
+// `folder` in the platform's separators, ending in one, as the download folder is kept.
+QString FolderWithSeparator(const QString &folder);
+
 // The stored download folder, or the default when none is stored (or it is stored empty).
 QString StoredDownloadFolder();
