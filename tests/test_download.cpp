@@ -355,16 +355,24 @@ private slots:
         int enginesWhenStopped = -1;
         int barWhenStopped = 0;
         QString speedWhenStopped;
-        QTimer::singleShot(2500, [&] {
+        // Stop once the bytes flow and the speed is known (or after 30 s, which fails below).
+        QElapsedTimer sinceStart, sinceStop;
+        sinceStart.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TForm1 &f = *window.form;
+            if (f.lblSpeed->text().isEmpty() && sinceStart.elapsed() < 30000)
+                return;
+            poll.stop();
             enginesWhenStopped = processesNaming(window.downloads.path());
-            barWhenStopped = window.form->ProgressBar1->value();
-            speedWhenStopped = window.form->lblSpeed->isVisible() ? window.form->lblSpeed->text() : "hidden";
-            window.form->btnStop->click();
+            barWhenStopped = f.ProgressBar1->value();
+            speedWhenStopped = f.lblSpeed->isVisible() ? f.lblSpeed->text() : "hidden";
+            sinceStop.start();
+            f.btnStop->click();
         });
-        QElapsedTimer clock;
-        clock.start();
+        poll.start(50);
         window.download("http://clips.example.test/slow");
-        QVERIFY(clock.elapsed() < 10000); // the slow body would take far longer
+        QVERIFY(sinceStop.isValid() && sinceStop.elapsed() < 5000); // the slow body would take far longer
         QCOMPARE(enginesWhenStopped, 1);
         QVERIFY(barWhenStopped > 0); // the bar follows the engine's progress lines
         QVERIFY2(speedWhenStopped.contains(QRegularExpression("^[0-9.]+ (bytes|KB|MB)/s, [0-9:]+ left$")),

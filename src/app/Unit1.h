@@ -1,5 +1,4 @@
 #pragma once
-#include "jobs/ConversionJob.h"
 #include "jobs/DownloadJob.h"
 
 #include <QMainWindow>

@@ -242,8 +242,10 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
             file.remove();
         return result;
     }
-    if (!ReplaceWithPartialFile(fileName))
-        return fileError();
+    if (!ReplaceFile(file.fileName(), fileName, &result.reason)) {
+        result.outcome = DownloadResult::Outcome::FileError;
+        return result;
+    }
     result.outcome = DownloadResult::Outcome::Completed;
     return result;
 }
@@ -252,6 +254,3 @@ QString PartialFileName(const QString &fileName) {
     return fileName + QStringLiteral(".part");
 }
 
-bool ReplaceWithPartialFile(const QString &fileName) {
-    return ReplaceFile(PartialFileName(fileName), fileName);
-}

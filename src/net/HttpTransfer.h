@@ -63,10 +63,8 @@ struct DownloadResult {
 // cannot be created or written ends the transfer as a FileError with the system's reason.
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer);
 
-// The partial file of a download to `fileName`, and its rename to the target once complete (an existing
-// target is replaced in one step). False when the rename failed.
+// The partial file of a download to `fileName`.
 QString PartialFileName(const QString &fileName);
-bool ReplaceWithPartialFile(const QString &fileName);
 
 // How long a transfer may go without receiving a byte before it counts as broken (milliseconds).
 void setInactivityTimeout(int milliseconds);
