@@ -325,14 +325,8 @@ private slots:
         if (!convert.isEmpty())
             window.form->cbConvert->setEditText(convert);
         window.download(address);
-        const QStringList shown = window.ui.messageTexts();
-        QCOMPARE(shown.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i) {
-            if (messages[i].endsWith('*'))
-                QVERIFY2(shown[i].startsWith(messages[i].chopped(1)), qPrintable(shown[i]));
-            else
-                QCOMPARE(shown[i], messages[i]);
-        }
+        const QString mismatch = window.ui.messagesDifferFrom(messages);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(window.ui.errors.size(), errorBox ? 1 : 0);
         QDir folder(window.downloads.path());
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), files);

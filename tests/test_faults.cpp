@@ -152,14 +152,8 @@ private slots:
         WindowFixture window;
         window.form->ProgressBar1->setMaximum(100);
         window.download(address);
-        const QStringList shown = window.ui.messageTexts();
-        QCOMPARE(shown.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i) {
-            if (messages[i].endsWith('*'))
-                QVERIFY2(shown[i].startsWith(messages[i].chopped(1)), qPrintable(shown[i]));
-            else
-                QCOMPARE(shown[i], messages[i]);
-        }
+        const QString mismatch = window.ui.messagesDifferFrom(messages);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(window.ui.errors, QStringList());
         QCOMPARE(filesIn(window.downloads.path()), file.isEmpty() ? QStringList() : QStringList{file});
         QVERIFY(window.controlsRestored());

@@ -55,6 +55,21 @@ public:
             texts << message.text;
         return texts;
     }
+    // Empty when the messages shown are `expected`, in order; an expected text ending in "*" is matched as a
+    // beginning. Otherwise what differs.
+    QString messagesDifferFrom(const QStringList &expected) const {
+        const QStringList shown = messageTexts();
+        const QString both = QStringLiteral("shown: [%1], expected: [%2]")
+                                 .arg(shown.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        if (shown.size() != expected.size())
+            return both;
+        for (int i = 0; i < expected.size(); ++i) {
+            const bool prefix = expected[i].endsWith(u'*');
+            if (prefix ? !shown[i].startsWith(expected[i].chopped(1)) : shown[i] != expected[i])
+                return both;
+        }
+        return QString();
+    }
     void clear() {
         messages.clear();
         errors.clear();
