@@ -78,7 +78,6 @@ private:
 };
 
 constexpr qint64 BlockSize = 64 * 1024;
-constexpr qsizetype FullRead = 2050;
 
 bool isEarlyEnd(const QNetworkReply &reply, int64_t received) {
     if (reply.error() != QNetworkReply::NoError)
@@ -191,7 +190,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     // Reads take whatever has arrived, in large blocks, and hand it on as the full 2050-byte reads of a
     // blocking reader (only the last read of a body is shorter): the file, the bar, the progress text and
     // Stop all move exactly as they would with such reads, whatever sizes the network delivers.
-    std::vector<char> buffer(BlockSize + FullRead);
+    std::vector<char> buffer(BlockSize + FullReadSize);
     qsizetype start = 0, held = 0; // the bytes in the buffer not yet handed on
     bool ended = false;
     uint32_t runningCount = 0;
@@ -200,7 +199,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
     ThrottledEventPump events;
     for (;;) {
         events.pump();
-        if (held < FullRead && !ended) {
+        if (held < FullReadSize && !ended) {
             std::memmove(buffer.data(), buffer.data() + start, held);
             start = 0;
             session.waitForData(&observer);
@@ -213,7 +212,7 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
             else
                 ended = true;
         }
-        const qsizetype bytes = held >= FullRead ? FullRead : ended ? held : 0;
+        const qsizetype bytes = held >= FullReadSize ? FullReadSize : ended ? held : 0;
         if (bytes == 0 && !ended)
             continue;
         start += bytes;

@@ -63,6 +63,10 @@ struct DownloadResult {
 // cannot be created or written ends the transfer as a FileError with the system's reason.
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer);
 
+// The read of a blocking reader that a transfer's progress counts in: the running count, the bar and the
+// progress text move by this many bytes per read, and only a body's last read is shorter.
+constexpr qsizetype FullReadSize = 2050;
+
 // The partial file of a download to `fileName`.
 QString PartialFileName(const QString &fileName);
 

@@ -108,9 +108,9 @@ private:
         }
         m_pendingBytes += downloaded - m_streamBytes;
         m_streamBytes = downloaded;
-        while (m_pendingBytes >= FullRead) {
-            m_pendingBytes -= FullRead;
-            read(FullRead);
+        while (m_pendingBytes >= FullReadSize) {
+            m_pendingBytes -= FullReadSize;
+            read(FullReadSize);
         }
     }
     void flushReads() {
@@ -123,7 +123,6 @@ private:
         m_observer.bytesRead(bytes, m_runningCount, m_total);
     }
 
-    static constexpr int64_t FullRead = 2050;
     TransferObserver &m_observer;
     QByteArray m_pending;
     QString m_title, m_file, m_lastError, m_lastLine;
@@ -155,17 +154,8 @@ void killGroup(QProcess &process) {
     process.kill();
 }
 
-} // namespace
-
-QString ExtractionEngineProgram() {
-    const QFileInfo beside(GetAppDir() + QStringLiteral("yt-dlp") + QDir::separator() + QStringLiteral("yt-dlp"));
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
-}
-
-QStringList ExtractionEngineArguments(const QString &address, const QString &outputTemplate,
-                                      const QString &encoderProgram) {
+// The argument list the engine runs with (the output template already built).
+QStringList engineArguments(const QString &address, const QString &outputTemplate, const QString &encoderProgram) {
     QStringList arguments = {
         QStringLiteral("--ignore-config"), QStringLiteral("--no-playlist"), QStringLiteral("--newline"),
         QStringLiteral("--progress"), QStringLiteral("--no-simulate"), QStringLiteral("--no-mtime"),
@@ -187,6 +177,15 @@ QStringList ExtractionEngineArguments(const QString &address, const QString &out
     return arguments;
 }
 
+} // namespace
+
+QString ExtractionEngineProgram() {
+    const QFileInfo beside(GetAppDir() + QStringLiteral("yt-dlp") + QDir::separator() + QStringLiteral("yt-dlp"));
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+}
+
 EngineResult RunExtractionEngine(const QString &address, const QString &folderText, const QString &encoderProgram,
                                  TransferObserver &observer) {
     EngineResult result;
@@ -201,7 +200,7 @@ EngineResult RunExtractionEngine(const QString &address, const QString &folderTe
 
     QProcess engine;
     engine.setProgram(program);
-    engine.setArguments(ExtractionEngineArguments(address, outputTemplate, encoderProgram));
+    engine.setArguments(engineArguments(address, outputTemplate, encoderProgram));
     engine.setProcessChannelMode(QProcess::MergedChannels);
     engine.setStandardInputFile(QProcess::nullDevice());
     engine.setChildProcessModifier([] { ::setpgid(0, 0); });

@@ -32,7 +32,3 @@ struct EngineResult {
 // `encoderProgram` merges separate video and audio; without one, the best single file is taken.
 EngineResult RunExtractionEngine(const QString &address, const QString &folderText, const QString &encoderProgram,
                                  TransferObserver &observer);
-
-// The argument list the engine runs with (the output template already built).
-QStringList ExtractionEngineArguments(const QString &address, const QString &outputTemplate,
-                                      const QString &encoderProgram);
