@@ -38,7 +38,9 @@ void WindowTransferObserver::bytesRead(int64_t bytes, uint32_t runningCount, int
 }
 
 void WindowTransferObserver::showRate(int64_t total) {
-    m_rate.update(m_received);
+    // Called at every read: the line is only made anew when there is a new measurement.
+    if (!m_rate.update(m_received))
+        return;
     const QString line = RateLine(m_rate, m_received, total);
     if (!line.isEmpty() && line != m_form.lblSpeed->text())
         m_form.lblSpeed->setText(line);

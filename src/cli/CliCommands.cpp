@@ -36,7 +36,8 @@ public:
     void bytesRead(int64_t bytes, uint32_t, int64_t) override {
         m_received += bytes;
         m_rate.update(m_received);
-        m_progress.show(progressLine());
+        if (m_progress.due()) // called at every read: the line is made only when it will be shown
+            m_progress.show(progressLine());
     }
     bool stopRequested() const override { return m_interrupt.raised(); }
     bool deletePartialFile() const override { return m_deletePartial; }

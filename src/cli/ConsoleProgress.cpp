@@ -5,9 +5,13 @@
 
 ConsoleProgress::ConsoleProgress() : m_terminal(::isatty(STDERR_FILENO) == 1) {}
 
-void ConsoleProgress::show(const QString &line, bool force) {
+bool ConsoleProgress::due() const {
     const qint64 interval = m_terminal ? 100 : 1000;
-    if (!force && m_sinceLast.isValid() && m_sinceLast.elapsed() < interval)
+    return !m_sinceLast.isValid() || m_sinceLast.elapsed() >= interval;
+}
+
+void ConsoleProgress::show(const QString &line, bool force) {
+    if (!force && !due())
         return;
     m_sinceLast.start();
     const QByteArray text = line.toLocal8Bit();

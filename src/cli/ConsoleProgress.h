@@ -7,7 +7,9 @@
 class ConsoleProgress {
 public:
     ConsoleProgress();
-    // Shows `line` when the last one is old enough (always when `force`).
+    // True when the last line is old enough for a new one.
+    bool due() const;
+    // Shows `line` when it is due (always when `force`).
     void show(const QString &line, bool force = false);
     // Ends the line in place, so that what is written next starts on a line of its own.
     void finish();

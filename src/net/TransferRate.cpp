@@ -16,7 +16,7 @@ void TransferRate::start() {
     m_flowing = false;
 }
 
-void TransferRate::update(int64_t received) {
+bool TransferRate::update(int64_t received) {
     if (!m_clock.isValid())
         start();
     const qint64 now = m_clock.elapsed();
@@ -27,15 +27,16 @@ void TransferRate::update(int64_t received) {
             m_windowStartMs = now;
             m_windowStartBytes = received;
         }
-        return;
+        return false;
     }
     const qint64 span = now - m_windowStartMs;
     if (span < WindowMs)
-        return;
+        return false;
     const double windowRate = double(received - m_windowStartBytes) * 1000.0 / double(span);
     m_rate = m_rate > 0 ? NewWeight * windowRate + (1 - NewWeight) * m_rate : windowRate;
     m_windowStartMs = now;
     m_windowStartBytes = received;
+    return true;
 }
 
 QString SizeText(double bytes) {

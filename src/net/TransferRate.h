@@ -9,8 +9,9 @@ class TransferRate {
 public:
     // Counts from now, with nothing received.
     void start();
-    // Tells the rate how many bytes have arrived so far.
-    void update(int64_t received);
+    // Tells the rate how many bytes have arrived so far; true when that gave a new measurement (at most
+    // twice a second), so a display need only be redrawn then.
+    bool update(int64_t received);
     // Bytes per second; 0 until the first window has passed.
     double bytesPerSecond() const { return m_rate; }
     bool known() const { return m_rate > 0; }
