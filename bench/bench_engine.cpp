@@ -3,7 +3,7 @@
 // best of three times of each and our peak memory; nothing is asserted.
 #include "TestServer.h"
 #include "jobs/DownloadJob.h"
-#include "resolve/ExtractionEngine.h"
+#include "engine/ExtractionEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,7 +30,7 @@ static double timeJob(const QString &address, const QString &folder, QString *sa
     QElapsedTimer clock;
     clock.start();
     const DownloadJobResult result = RunDownloadJob({address, folder + "/", QString(), true}, quiet);
-    *saved = result.filePath;
+    *saved = result.files.isEmpty() ? QString() : result.files.first().path;
     return result.saved() ? clock.nsecsElapsed() / 1e9 : -1;
 }
 

@@ -106,8 +106,8 @@ private slots:
     void pageReadByTheEngine() {
         const Run result = run({"download", "--to", downloads.path(), "http://clips.example.test/tone"});
         QCOMPARE(result.status, 0);
-        QCOMPARE(result.out, saved("Engine tone (1).mp4") + "\n");
-        QVERIFY(probeReads(saved("Engine tone (1).mp4")));
+        QCOMPARE(result.out, saved("Engine tone.mp4") + "\n");
+        QVERIFY(probeReads(saved("Engine tone.mp4")));
     }
 
     void storedFolderWithoutTo() {

@@ -295,9 +295,9 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("errorBox");
         const QString done = "Video downloaded successfully.";
-        // The engine's own title for a page's video element carries its number: "(1)".
+        // The engine numbers the videos of a page, "(1)" even for a lone one: a lone video goes without it.
         QTest::newRow("html5 video source") << "http://clips.example.test/source" << "" << QStringList{done}
-                                            << QStringList{"Source clip (1).mp4"} << false;
+                                            << QStringList{"Source clip.mp4"} << false;
         QTest::newRow("open graph video") << "clips.example.test/og" << "" << QStringList{done}
                                           << QStringList{"Graph clip.mp4"} << false;
         QTest::newRow("direct media address") << "http://clips.example.test/files/direct.mp4" << ""
@@ -308,12 +308,12 @@ private slots:
         QTest::newRow("media answers 404") << "http://clips.example.test/broken" << ""
                                            << QStringList{"The download failed: *"} << QStringList() << false;
         QTest::newRow("hostile title") << "http://clips.example.test/hostile" << "" << QStringList{done}
-                                       << QStringList{SafeFileName(hostileTitle()) + " (1).mp4"} << false;
+                                       << QStringList{SafeFileName(hostileTitle()) + ".mp4"} << false;
         QTest::newRow("300-character title") << "http://clips.example.test/long" << "" << QStringList()
                                              << QStringList() << true;
         QTest::newRow("converted after it arrives")
             << "http://clips.example.test/source" << "MPEG Audio Layer 3 (MP3)" << QStringList{done}
-            << QStringList{"Source clip (1).mp3", "Source clip (1).mp4"} << false;
+            << QStringList{"Source clip.mp3", "Source clip.mp4"} << false;
     }
     void extractionEngine() {
         QFETCH(QString, address);
@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(processesNaming(window.downloads.path()), 0); // gone at once, not left to finish
         QCOMPARE(window.ui.messageTexts(), QStringList());
         const QStringList left = QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left, deleteStopped ? QStringList() : QStringList{"Slow clip (1).mp4.part"});
+        QCOMPARE(left, deleteStopped ? QStringList() : QStringList{"Slow clip.mp4.part"});
         QVERIFY(window.controlsRestored());
     }
 

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "i18n/MessageKeys.h"
 #include "jobs/JobMessages.h"
+#include "engine/VideoQuality.h"
 #include "platform/TextUtil.h"
 #include "settings/DownloadFolder.h"
 
@@ -27,16 +28,20 @@ void TForm1::btnDownloadClick() {
     btnDownload->setEnabled(false);
     btnStop->setEnabled(true);
     cbConvert->setEnabled(false);
+    cbQuality->setEnabled(false);
 
     WindowTransferObserver observer(*this);
+    const VideoQuality quality = QualityFromToken(cbQuality->currentData().toString()).value_or(VideoQuality::Best);
     const DownloadJobResult result =
-        RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked()}, observer);
+        RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked(), quality}, observer);
     if (!command.ending())
         showDownloadResult(result);
     restoreDownloadControls();
 }
 
 void TForm1::showDownloadResult(const DownloadJobResult &result) {
+    if (const SavedFile *file = result.failedConversion())
+        UiSeam::current().showMessage(MessageKind::Warning, ConversionFailureText(file->conversion.encoder));
     if (!result.saved()) {
         const QString text = DownloadFailureText(result);
         if (result.outcome == DownloadJobResult::Outcome::FileError)
@@ -46,8 +51,6 @@ void TForm1::showDownloadResult(const DownloadJobResult &result) {
         return;
     }
     stProgressInfo->hide();
-    if (!result.conversion.succeeded())
-        UiSeam::current().showMessage(MessageKind::Warning, ConversionFailureText(result.conversion.encoder));
     if (!CheckBox4->isChecked())
         UiSeam::current().showMessage(MessageKind::Info, Text(TEXT_DL_SUCCESS));
     if (CheckBox1->isChecked())
@@ -59,6 +62,7 @@ void TForm1::restoreDownloadControls() {
     stProgressInfo->hide();
     lblSpeed->hide();
     cbConvert->setEnabled(true);
+    cbQuality->setEnabled(true);
     btnDownload->setEnabled(true);
     btnStop->setEnabled(false);
     ProgressBar1->setValue(0);

@@ -37,6 +37,11 @@ void TForm1::SetLanguage() {
     CheckBox2->setText(text("CheckBox2.Caption", "Delete video file if the download is stopped"));
     CheckBox4->setText(text("CheckBox4.Caption", "Do not show successfull messages"));
     CheckBox5->setText(Text(TEXT_USE_ENGINE));
+    CheckBox6->setText(Text(TEXT_ENGINE_CHECK_AT_START));
+    btnUpdateEngine->setText(Text(TEXT_ENGINE_UPDATE_BUTTON));
+    UpdateEngine1->setText(Text(TEXT_ENGINE_UPDATE_MENU));
+    lblQuality->setText(Text(TEXT_QUALITY_LABEL));
+    FillQualityList(cbQuality);
     Label7->setText(text("Label7.Caption", "Converti il video in:"));
     Label8->setText(text("Label8.Caption", "Seleziona un file video da convertire:"));
     Label9->setText(text("Label9.Caption", "Converti il video in:"));

@@ -41,7 +41,8 @@ void WindowTransferObserver::showRate(int64_t total) {
     // Called at every read: the line is only made anew when there is a new measurement.
     if (!m_rate.update(m_received))
         return;
-    const QString line = RateLine(m_rate, m_received, total);
+    const QString rate = RateLine(m_rate, m_received, total);
+    const QString line = rate.isEmpty() ? rate : m_item + rate;
     if (!line.isEmpty() && line != m_form.lblSpeed->text())
         m_form.lblSpeed->setText(line);
 }
@@ -61,6 +62,16 @@ void WindowTransferObserver::transferStarting() {
     m_received = 0;
     m_form.lblSpeed->clear();
     m_form.lblSpeed->show();
+}
+
+void WindowTransferObserver::itemStarting(int index, int count) {
+    // Each video of several moves the bar from the start, as a download of its own.
+    m_item = Text(TEXT_VIDEO_N_OF).arg(index).arg(count) + QStringLiteral(", ");
+    m_position = 0;
+    m_form.ProgressBar1->setValue(0);
+    m_rate.start();
+    m_received = 0;
+    m_form.lblSpeed->setText(m_item.chopped(2));
 }
 
 void WindowTransferObserver::conversionStarting() {

@@ -20,6 +20,7 @@ public:
     bool stopRequested() const override;
     bool deletePartialFile() const override;
     void transferStarting() override;
+    void itemStarting(int index, int count) override;
     void conversionStarting() override;
     void encoderSize(const QString &size) override;
     bool encoderMustEnd() const override;
@@ -34,5 +35,6 @@ private:
 
     TransferRate m_rate;
     int64_t m_received = 0;
+    QString m_item; // "video 2 of 5, " while the videos of a page come in
     TForm1 &m_form;
 };

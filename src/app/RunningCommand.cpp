@@ -9,8 +9,8 @@
 RunningCommand::RunningCommand(TForm1 &form) : m_form(form) {
     Q_ASSERT(!form.m_command);
     form.m_command = this;
-    const QList<QWidget *> starters = {form.btnDownload, form.Button1,  form.Button2,
-                                       form.cbLang,      form.cbConvert, form.ComboBox1};
+    const QList<QWidget *> starters = {form.btnDownload, form.Button1,   form.Button2,         form.cbLang,
+                                       form.cbConvert,   form.ComboBox1, form.btnUpdateEngine};
     for (QWidget *control : starters) {
         m_starters.append({control, control->isEnabled()});
         control->setEnabled(false);

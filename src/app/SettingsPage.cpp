@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "engine/VideoQuality.h"
 #include "settings/uSaveReg.h"
 
 #include <QCheckBox>
@@ -24,6 +25,14 @@ void TForm1::CheckBox5Click() {
     RegWriteBool(QStringLiteral("UseExtractionEngine"), CheckBox5->isChecked());
 }
 
+void TForm1::CheckBox6Click() {
+    RegWriteBool(QStringLiteral("CheckEngineUpdates"), CheckBox6->isChecked());
+}
+
+void TForm1::cbQualityChange() {
+    RegWriteString(QStringLiteral("Quality"), cbQuality->currentData().toString());
+}
+
 void TForm1::Edit2Change() {
     RegWriteString(QStringLiteral("VideosPath"), Edit2->text());
 }
@@ -47,6 +56,9 @@ void TForm1::restoreStoredOptions() {
         CheckBox4->setChecked(*quiet);
     if (const auto engine = RegTryReadBool(QStringLiteral("UseExtractionEngine")))
         CheckBox5->setChecked(*engine);
+    if (const auto check = RegTryReadBool(QStringLiteral("CheckEngineUpdates")))
+        CheckBox6->setChecked(*check);
+    cbQuality->setCurrentIndex(qMax(0, cbQuality->findData(QualityToken(StoredVideoQuality()))));
     if (const auto language = RegTryReadString(QStringLiteral("Lang")))
         cbLang->setEditText(*language);
 }

@@ -35,6 +35,14 @@ void UiSeam::showMessage(MessageKind kind, const QString &text) {
         showBox(QMessageBox::Information, QStringLiteral("Info"), text);
 }
 
+bool UiSeam::askYesNo(const QString &text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Info"), text, QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void UiSeam::showError(const QString &text) {
     showBox(QMessageBox::Critical, QApplication::applicationName(), text);
 }

@@ -15,6 +15,8 @@ public:
 
     // A message owned by no window, on top, with one OK button; caption "Warning" or "Info".
     virtual void showMessage(MessageKind kind, const QString &text);
+    // A question owned by no window, on top, with Yes and No; true for Yes.
+    virtual bool askYesNo(const QString &text);
     // The error box: stop icon, the application title as caption.
     virtual void showError(const QString &text);
     virtual bool selectFolder(QString *path, const QString &title);

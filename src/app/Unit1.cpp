@@ -6,6 +6,8 @@
 #include "StillProgressBar.h"
 #include "RunningCommand.h"
 #include "convert/ConversionPresets.h"
+#include "engine/VideoQuality.h"
+#include "i18n/MessageKeys.h"
 #include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
 #include "settings/DownloadFolder.h"
@@ -77,6 +79,19 @@ QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text
 
 } // namespace
 
+// The qualities, shown in the language's words where there are words, each carrying its stored token.
+void FillQualityList(QComboBox *combo) {
+    const int current = combo->currentIndex();
+    combo->clear();
+    for (VideoQuality quality : AllVideoQualities()) {
+        const QString shown = quality == VideoQuality::Best        ? Text(TEXT_QUALITY_BEST)
+                              : quality == VideoQuality::AudioOnly ? Text(TEXT_QUALITY_AUDIO)
+                                                                   : QualityToken(quality);
+        combo->addItem(shown, QualityToken(quality));
+    }
+    combo->setCurrentIndex(qMax(0, current));
+}
+
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -126,6 +141,8 @@ void TForm1::nameControls() {
     Label7->setBuddy(cbConvert);
     Label8->setBuddy(Edit3);
     Label9->setBuddy(ComboBox1);
+    lblQuality->setBuddy(cbQuality);
+    btnUpdateEngine->setAccessibleName(QStringLiteral("Update yt-dlp"));
     btnBrowse->setAccessibleName(QStringLiteral("Choose the download folder"));
     Button1->setAccessibleName(QStringLiteral("Choose a video file"));
     Edit4->setAccessibleName(QStringLiteral("Custom encoder arguments"));
@@ -162,6 +179,9 @@ void TForm1::buildDownloadPage() {
 
     Label7 = makeLabel(page, "Label7", QStringLiteral("Convert video as:"), 12, 140);
     cbConvert = makePresetList(page, "cbConvert", QStringLiteral("Do not convert video..."), 12, 158);
+    lblQuality = makeLabel(page, "lblQuality", Text(TEXT_QUALITY_LABEL), 340, 140, 90);
+    cbQuality = make<QComboBox>(page, "cbQuality", 340, 158, 90, 24);
+    FillQualityList(cbQuality);
     Image2 = make<QLabel>(page, "Image2", 440, 150, 100, 40);
     Image2->setPixmap(QPixmap(GetAppDir() + QStringLiteral("images/share.png")));
     Image2->setCursor(Qt::PointingHandCursor);
@@ -198,6 +218,16 @@ void TForm1::buildSettingsPage() {
     CheckBox5 = make<QCheckBox>(TabSheet2, "CheckBox5", 16, 100, 520, 22);
     CheckBox5->setText(QStringLiteral("Use yt-dlp for other sites"));
     CheckBox5->setChecked(true);
+    CheckBox6 = make<QCheckBox>(TabSheet2, "CheckBox6", 16, 128, 520, 22);
+    CheckBox6->setText(Text(TEXT_ENGINE_CHECK_AT_START));
+    CheckBox6->setChecked(true);
+    lblEngine = makeLabel(TabSheet2, "lblEngine", QString(), 16, 168, 410);
+    btnUpdateEngine = make<QPushButton>(TabSheet2, "btnUpdateEngine", 436, 163, 100, 26);
+    btnUpdateEngine->setText(Text(TEXT_ENGINE_UPDATE_BUTTON));
+    lblJsRuntime = makeLabel(TabSheet2, "lblJsRuntime", QString(), 16, 196, 520);
+    lblEngineStatus = make<QLabel>(TabSheet2, "lblEngineStatus", 16, 222, 520, 54);
+    lblEngineStatus->setWordWrap(true);
+    lblEngineStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TForm1::buildLanguagePage() {
@@ -238,6 +268,8 @@ void TForm1::buildMenu() {
     Menu1->setObjectName(QStringLiteral("Menu1"));
     Changelog1 = Menu1->addAction(QStringLiteral("Changelog"));
     Changelog1->setObjectName(QStringLiteral("Changelog1"));
+    UpdateEngine1 = Menu1->addAction(Text(TEXT_ENGINE_UPDATE_MENU));
+    UpdateEngine1->setObjectName(QStringLiteral("UpdateEngine1"));
     Exit1 = Menu1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
@@ -260,6 +292,10 @@ void TForm1::connectHandlers() {
     on(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
     on(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
     on(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
+    on(CheckBox6, &QCheckBox::toggled, &TForm1::CheckBox6Click);
+    on(cbQuality, &QComboBox::activated, &TForm1::cbQualityChange);
+    on(btnUpdateEngine, &QPushButton::clicked, &TForm1::UpdateEngineClick);
+    on(UpdateEngine1, &QAction::triggered, &TForm1::UpdateEngineClick);
     on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
     // The language and converter lists react to the user only: a pick or a typed change.
     on(cbLang, &QComboBox::textActivated, &TForm1::cbLangChange);

@@ -2,6 +2,7 @@
 #include "jobs/DownloadJob.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -46,11 +47,16 @@ public:
     QLineEdit *Edit1, *Edit2;
     QPushButton *btnDownload, *btnStop, *btnBrowse, *btnOpen;
     QComboBox *cbConvert;
+    QLabel *lblQuality;
+    QComboBox *cbQuality; // Best ... Audio only
     QProgressBar *ProgressBar1;
     // Settings page.
     QWidget *TabSheet2;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox4;
     QCheckBox *CheckBox5; // "Use yt-dlp for other sites"
+    QCheckBox *CheckBox6; // "Check for yt-dlp updates at start"
+    QLabel *lblEngine, *lblJsRuntime, *lblEngineStatus; // the engine in use, its runtime, an update's progress
+    QPushButton *btnUpdateEngine;
     // Language page.
     QWidget *TabSheet4;
     QComboBox *cbLang;
@@ -62,7 +68,7 @@ public:
     QComboBox *ComboBox1;
     // Menu.
     QMenu *Menu1, *Help1;
-    QAction *Changelog1, *Exit1, *SupportedSites1, *About1;
+    QAction *Changelog1, *Exit1, *SupportedSites1, *About1, *UpdateEngine1;
 
     // Download page handlers.
     void btnDownloadClick();
@@ -74,7 +80,16 @@ public:
     void CheckBox2Click();
     void CheckBox4Click();
     void CheckBox5Click();
+    void CheckBox6Click();
+    void cbQualityChange();
     void Edit2Change();
+    // The extraction engine: what is in use, and its verified update (button and menu).
+    void UpdateEngineClick();
+    // Reads the engine's and the runtime's versions in the background and shows them on the Settings page.
+    void refreshEngineInfo();
+    // At most once a day, when "Check for yt-dlp updates at start" is on: reads the latest release in the
+    // background and offers a newer one. Never delays the window.
+    void checkEngineAtStart();
     // Language.
     void cbLangChange();
     // Converter page.
@@ -109,11 +124,18 @@ private:
     void restoreStoredFolder();
     void restoreStoredOptions();
     void showDownloadResult(const DownloadJobResult &result);
+    void offerEngineRelease(const QString &latest, const QString &current);
+    void showEngineInfo(const QString &program, const QString &version, const QString &runtime);
     void restoreDownloadControls();
 
     RunningCommand *m_command = nullptr;
+    std::optional<QString> m_engineVersion; // once read: the engine's version, empty when there is none
+    QString m_latestEngine;                 // a newer release found at start, until it is offered
 };
 
 // Places `label` centred over `bar` (position from the label's size before the new text) and
 // shows `text` in it. Visibility is the caller's business.
 void ShowProgressInfo(QProgressBar *bar, QLabel *label, const QString &text);
+
+// Fills the quality list in the active language, keeping the chosen entry.
+void FillQualityList(QComboBox *combo);

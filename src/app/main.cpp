@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -20,6 +21,11 @@ int main(int argc, char *argv[]) {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
+    // After the window is up, so that neither the engine's answer nor the network can delay it.
+    QTimer::singleShot(0, &form, [&form] {
+        form.refreshEngineInfo();
+        form.checkEngineAtStart();
+    });
     TFrmAbout::createInstance();
     const int code = app.exec();
     TFrmAbout::destroyInstance();

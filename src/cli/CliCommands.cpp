@@ -3,6 +3,9 @@
 #include "ConsoleProgress.h"
 #include "InterruptSignal.h"
 #include "convert/ListFile.h"
+#include "engine/EngineLocation.h"
+#include "engine/EngineUpdater.h"
+#include "engine/EngineVersion.h"
 #include "i18n/MessageKeys.h"
 #include "jobs/JobMessages.h"
 #include "net/TransferRate.h"
@@ -32,6 +35,17 @@ public:
           m_deletePartial(RegReadBool(QStringLiteral("DelFileStopped"))) {}
 
     void transferStarting() override { m_rate.start(); }
+    void itemStarting(int index, int count) override {
+        // Each video of several is a download of its own: its line starts from nothing.
+        if (m_received > 0) {
+            m_progress.show(progressLine(), true);
+            m_progress.finish();
+        }
+        m_item = Text(TEXT_VIDEO_N_OF).arg(index).arg(count) + QStringLiteral(": ");
+        m_received = 0;
+        m_total = -1;
+        m_rate.start();
+    }
     void contentLengthKnown(int64_t length) override { m_total = length; }
     void bytesRead(int64_t bytes, uint32_t, int64_t) override {
         m_received += bytes;
@@ -51,7 +65,7 @@ public:
 
 private:
     QString progressLine() const {
-        QString line;
+        QString line = m_item;
         if (m_total > 0)
             line = QString::number(m_received * 100 / m_total) + QStringLiteral("% ");
         line += SizeText(m_received);
@@ -67,6 +81,38 @@ private:
     TransferRate m_rate;
     int64_t m_received = 0;
     int64_t m_total = -1;
+    QString m_item; // "video 2 of 5: " while the videos of a page come in
+};
+
+// The engine's update, told on standard error.
+class ConsoleUpdateObserver : public EngineUpdateObserver {
+public:
+    ConsoleUpdateObserver(ConsoleProgress &progress, const InterruptSignal &interrupt)
+        : m_progress(progress), m_interrupt(interrupt) {}
+    void stage(Stage stage, const QString &version) override {
+        m_progress.finish();
+        switch (stage) {
+        case Stage::Checking:
+            return m_progress.show(Text(TEXT_ENGINE_CHECKING), true);
+        case Stage::Downloading:
+            return m_progress.show(Text(TEXT_ENGINE_DOWNLOADING).arg(version), true);
+        case Stage::Verifying:
+            return m_progress.show(Text(TEXT_ENGINE_VERIFYING), true);
+        }
+    }
+    void contentLengthKnown(int64_t length) override { m_total = length; }
+    void bytesRead(int64_t bytes, uint32_t, int64_t) override {
+        m_received += bytes;
+        if (m_progress.due() && m_total > 0)
+            m_progress.show(QString::number(m_received * 100 / m_total) + QStringLiteral("% ") + SizeText(m_received) +
+                            QStringLiteral(" / ") + SizeText(m_total));
+    }
+    bool stopRequested() const override { return m_interrupt.raised(); }
+
+private:
+    ConsoleProgress &m_progress;
+    const InterruptSignal &m_interrupt;
+    int64_t m_received = 0, m_total = -1;
 };
 
 class ConsoleConversionObserver : public ConversionObserver {
@@ -94,7 +140,7 @@ QString downloadFailure(const DownloadJobResult &result) {
 } // namespace
 
 int DownloadAddresses(const QStringList &addresses, const QString &folderText, const QString &preset,
-                      ConsoleProgress &progress, const InterruptSignal &interrupt) {
+                      VideoQuality quality, ConsoleProgress &progress, const InterruptSignal &interrupt) {
     QDir().mkpath(folderText);
     const QString choice = preset.isEmpty() ? Text(TEXT_DO_NOT_CONVERT_VIDEO) : preset;
     const bool useEngine = RegTryReadBool(QStringLiteral("UseExtractionEngine")).value_or(true);
@@ -109,22 +155,55 @@ int DownloadAddresses(const QStringList &addresses, const QString &folderText, c
             continue;
         }
         ConsoleDownloadObserver observer(progress, interrupt);
-        const DownloadJobResult result = RunDownloadJob({address, folderText, choice, useEngine}, observer);
+        const DownloadJobResult result =
+            RunDownloadJob({address, folderText, choice, useEngine, quality}, observer);
         progress.finish();
+        // Every file that arrived is told, also when a later video of the page failed.
+        for (const SavedFile &file : result.files) {
+            printPath(file.path);
+            if (!file.conversion.succeeded()) {
+                printError(progress, address + QStringLiteral(": ") + ConversionFailureText(file.conversion.encoder));
+                status = 1;
+            } else if (file.conversion.ran) {
+                printPath(file.conversion.outputPath);
+            }
+        }
         if (!result.saved()) {
             printError(progress, address + QStringLiteral(": ") + downloadFailure(result));
             status = 1;
-            continue;
-        }
-        printPath(result.filePath);
-        if (!result.conversion.succeeded()) {
-            printError(progress, address + QStringLiteral(": ") + ConversionFailureText(result.conversion.encoder));
-            status = 1;
-        } else if (result.conversion.ran) {
-            printPath(result.conversion.outputPath);
         }
     }
     return status;
+}
+
+int ShowEngine() {
+    const QString program = ExtractionEngineProgram();
+    const QString version = program.isEmpty() ? QString() : ReadProgramVersion(program);
+    if (version.isEmpty()) {
+        std::fprintf(stderr, "%s\n", Text(TEXT_ENGINE_NONE).toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("yt-dlp %s (%s)\n", version.toLocal8Bit().constData(),
+                QDir::toNativeSeparators(program).toLocal8Bit().constData());
+    return 0;
+}
+
+int UpdateEngineCommand(ConsoleProgress &progress, const InterruptSignal &interrupt) {
+    ConsoleUpdateObserver observer(progress, interrupt);
+    const EngineUpdateResult result = UpdateEngine(StoredEngineUpdateSource(), observer);
+    progress.finish();
+    switch (result.outcome) {
+    case EngineUpdateResult::Outcome::Updated:
+        std::fprintf(stderr, "%s\n", Text(TEXT_ENGINE_UPDATED).arg(result.version).toLocal8Bit().constData());
+        break;
+    case EngineUpdateResult::Outcome::AlreadyCurrent:
+        std::fprintf(stderr, "%s\n", Text(TEXT_ENGINE_CURRENT).arg(result.version).toLocal8Bit().constData());
+        break;
+    case EngineUpdateResult::Outcome::Failed:
+        printError(progress, Text(TEXT_ENGINE_UPDATE_FAILED).arg(result.reason));
+        return 1;
+    }
+    return ShowEngine();
 }
 
 int ConvertFiles(const QStringList &files, const QString &preset, const QString &customArguments,

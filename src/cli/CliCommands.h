@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/VideoQuality.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +11,16 @@ class InterruptSignal;
 // any failed (each failure is told on standard error). Saved and converted files are printed on standard
 // output, one path a line.
 
-// Downloads each address in turn into `folderText` (ending in a separator), converting with `preset`
-// when it is not empty.
+// Downloads each address in turn into `folderText` (ending in a separator) at `quality`, converting with
+// `preset` when it is not empty. Every video of a page or playlist is saved and printed.
 int DownloadAddresses(const QStringList &addresses, const QString &folderText, const QString &preset,
-                      ConsoleProgress &progress, const InterruptSignal &interrupt);
+                      VideoQuality quality, ConsoleProgress &progress, const InterruptSignal &interrupt);
+
+// Prints "yt-dlp VERSION (PATH)" for the engine in use; 1 with a message when there is none.
+int ShowEngine();
+
+// Brings the engine up to date, verified; 0 when updated or already current, 1 with the reason otherwise.
+int UpdateEngineCommand(ConsoleProgress &progress, const InterruptSignal &interrupt);
 
 // Converts each file with `preset`, or with `customArguments` when the preset is empty.
 int ConvertFiles(const QStringList &files, const QString &preset, const QString &customArguments,

@@ -17,9 +17,11 @@
 namespace {
 
 const char Usage[] = "Usage:\n"
-                     "  clipharbor-cli download [--to FOLDER] [--convert PRESET] ADDRESS...\n"
+                     "  clipharbor-cli download [--to FOLDER] [--convert PRESET] [--quality QUALITY] ADDRESS...\n"
                      "  clipharbor-cli convert (--preset PRESET | --args \"ENCODER ARGUMENTS\") FILE...\n"
-                     "  clipharbor-cli presets\n";
+                     "  clipharbor-cli presets\n"
+                     "  clipharbor-cli engine [--update]\n"
+                     "QUALITY: best, 2160p, 1440p, 1080p, 720p, 480p, 360p or audio (default: the window's choice).\n";
 
 int usageError(const QString &why) {
     std::fprintf(stderr, "clipharbor-cli: %s\n%s", why.toLocal8Bit().constData(), Usage);
@@ -53,7 +55,11 @@ int main(int argc, char *argv[]) {
                                     QStringLiteral("PRESET"));
     const QCommandLineOption args(QStringLiteral("args"), QStringLiteral("Convert with your own encoder arguments."),
                                   QStringLiteral("ENCODER ARGUMENTS"));
-    parser.addOptions({to, convert, preset, args});
+    const QCommandLineOption quality(QStringLiteral("quality"),
+                                     QStringLiteral("best, 2160p, 1440p, 1080p, 720p, 480p, 360p or audio."),
+                                     QStringLiteral("QUALITY"));
+    const QCommandLineOption update(QStringLiteral("update"), QStringLiteral("Update yt-dlp, verified."));
+    parser.addOptions({to, convert, preset, args, quality, update});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, convert or presets"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -75,18 +81,22 @@ int main(int argc, char *argv[]) {
     InterruptSignal interrupt;
     try {
         if (command == QStringLiteral("download")) {
-            if (parser.isSet(preset) || parser.isSet(args))
-                return usageError(QStringLiteral("download takes --to and --convert"));
+            if (parser.isSet(preset) || parser.isSet(args) || parser.isSet(update))
+                return usageError(QStringLiteral("download takes --to, --convert and --quality"));
             if (items.isEmpty())
                 return usageError(QStringLiteral("no address given"));
             const QString presetName = parser.value(convert);
             if (parser.isSet(convert) && !FindPreset(presetName))
                 return usageError(QStringLiteral("no preset is named \"%1\"").arg(presetName));
+            const std::optional<VideoQuality> chosen =
+                parser.isSet(quality) ? QualityFromToken(parser.value(quality)) : StoredVideoQuality();
+            if (!chosen)
+                return usageError(QStringLiteral("no quality is named \"%1\"").arg(parser.value(quality)));
             const QString folder = parser.isSet(to) ? FolderWithSeparator(parser.value(to)) : StoredDownloadFolder();
-            return DownloadAddresses(items, folder, presetName, progress, interrupt);
+            return DownloadAddresses(items, folder, presetName, *chosen, progress, interrupt);
         }
         if (command == QStringLiteral("convert")) {
-            if (parser.isSet(to) || parser.isSet(convert))
+            if (parser.isSet(to) || parser.isSet(convert) || parser.isSet(quality) || parser.isSet(update))
                 return usageError(QStringLiteral("convert takes --preset or --args"));
             if (parser.isSet(preset) == parser.isSet(args))
                 return usageError(QStringLiteral("convert needs either --preset or --args"));
@@ -99,11 +109,17 @@ int main(int argc, char *argv[]) {
         }
         if (command == QStringLiteral("presets")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
-                parser.isSet(args))
+                parser.isSet(args) || parser.isSet(quality) || parser.isSet(update))
                 return usageError(QStringLiteral("presets takes nothing more"));
             for (const QString &name : PresetListNames())
                 std::printf("%s\n", name.toLocal8Bit().constData());
             return 0;
+        }
+        if (command == QStringLiteral("engine")) {
+            if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
+                parser.isSet(args) || parser.isSet(quality))
+                return usageError(QStringLiteral("engine takes only --update"));
+            return parser.isSet(update) ? UpdateEngineCommand(progress, interrupt) : ShowEngine();
         }
     } catch (const AppError &error) {
         printError(progress, error.message());

@@ -24,6 +24,33 @@
 #define TEXT_DL_STOPPED "DL_STOPPED", "The download was stopped."
 // The setting that lets the engine read the sites the resolvers do not know.
 #define TEXT_USE_ENGINE "CheckBox5.Caption", "Use yt-dlp for other sites"
+// "Audio only" on a file that came with a picture.
+#define TEXT_SOUND_FAILED "SOUND_FAILED", "The sound could not be taken out of the video: %1"
+// Added to an engine failure when the engine is more than 90 days old.
+#define TEXT_ENGINE_STALE                                                                                      \
+    "ENGINE_STALE", "Your yt-dlp is more than 90 days old and sites change often: updating it (Menu, "         \
+                    "Update yt-dlp) may help."
+// The quality list.
+#define TEXT_QUALITY_LABEL "LabelQuality.Caption", "Quality:"
+#define TEXT_QUALITY_BEST "QUALITY_BEST", "Best"
+#define TEXT_QUALITY_AUDIO "QUALITY_AUDIO", "Audio only"
+// Playlists and pages with several videos.
+#define TEXT_VIDEO_N_OF "VIDEO_N_OF", "video %1 of %2"
+// The engine: which one is in use, and its updates.
+#define TEXT_ENGINE_IN_USE "ENGINE_IN_USE", "yt-dlp %1"
+#define TEXT_ENGINE_NONE "ENGINE_NONE", "No yt-dlp was found."
+#define TEXT_ENGINE_UPDATE_BUTTON "btnUpdateEngine.Caption", "Update"
+#define TEXT_ENGINE_UPDATE_MENU "UpdateEngine1.Caption", "Update yt-dlp"
+#define TEXT_ENGINE_CHECK_AT_START "CheckBox6.Caption", "Check for yt-dlp updates at start"
+#define TEXT_JS_RUNTIME "JS_RUNTIME", "JavaScript runtime: %1"
+#define TEXT_JS_RUNTIME_NONE "JS_RUNTIME_NONE", "JavaScript runtime: none found (Deno 2.3 or Node 22 helps with some sites)"
+#define TEXT_ENGINE_CHECKING "ENGINE_CHECKING", "Looking for the latest yt-dlp..."
+#define TEXT_ENGINE_DOWNLOADING "ENGINE_DOWNLOADING", "Downloading yt-dlp %1..."
+#define TEXT_ENGINE_VERIFYING "ENGINE_VERIFYING", "Checking the signature and the checksum..."
+#define TEXT_ENGINE_UPDATED "ENGINE_UPDATED", "yt-dlp %1 is installed and verified."
+#define TEXT_ENGINE_CURRENT "ENGINE_CURRENT", "yt-dlp %1 is the latest version."
+#define TEXT_ENGINE_UPDATE_FAILED "ENGINE_UPDATE_FAILED", "yt-dlp was not updated: %1"
+#define TEXT_ENGINE_OFFER "ENGINE_OFFER", "yt-dlp %1 is available (you have %2). Update now?"
 
 #include "LanguageText.h"
 

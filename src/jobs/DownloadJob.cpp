@@ -1,8 +1,10 @@
 #include "DownloadJob.h"
 
+#include "convert/SoundOnly.h"
+#include "engine/EngineVersion.h"
+#include "engine/ExtractionEngine.h"
 #include "i18n/MessageKeys.h"
 #include "resolve/AddressScheme.h"
-#include "resolve/ExtractionEngine.h"
 #include "resolve/SafeFileName.h"
 #include "resolve/SiteResolvers.h"
 
@@ -52,13 +54,15 @@ Outcome outcomeOf(EngineResult::Outcome engine) {
     return Outcome::EngineAbsent;
 }
 
-// The built-in transfer of `mediaUrl` into `result.filePath`.
-void transfer(const QString &mediaUrl, DownloadObserver &observer, DownloadJobResult &result) {
+// The built-in transfer of `mediaUrl` into `path`.
+void transfer(const QString &mediaUrl, const QString &path, DownloadObserver &observer, DownloadJobResult &result) {
     observer.transferStarting();
-    const DownloadResult transfer = DownloadFile(mediaUrl, result.filePath, observer);
+    const DownloadResult transfer = DownloadFile(mediaUrl, path, observer);
     result.outcome = outcomeOf(transfer.outcome);
     result.httpStatus = transfer.httpStatus;
     result.reason = transfer.reason;
+    if (result.saved())
+        result.files.append({path, {}});
 }
 
 // The name a direct media address is saved under: its last path segment.
@@ -69,22 +73,54 @@ QString mediaFileName(const QString &address, const QString &finalUrl) {
     return SafeFileName(name);
 }
 
+// The extraction engine's download of every video at `address`.
+void runEngine(const QString &address, const DownloadRequest &request, DownloadObserver &observer,
+               DownloadJobResult &result) {
+    observer.transferStarting();
+    const EngineResult engine =
+        RunExtractionEngine({address, request.folderText, EncoderProgram(), request.quality}, observer);
+    result.outcome = outcomeOf(engine.outcome);
+    result.reason = engine.reason;
+    for (const EngineVideo &video : engine.videos)
+        result.files.append({video.filePath, {}});
+    result.engineStale = (engine.outcome == EngineResult::Outcome::Failed ||
+                          engine.outcome == EngineResult::Outcome::NothingFound) &&
+                         EngineIsStale(engine.engineVersion, QDate::currentDate());
+}
+
+// "Audio only" for a file the built-in transfer brought whole: the sound takes the video's place.
+void keepSoundOnly(DownloadObserver &observer, DownloadJobResult &result) {
+    SavedFile &file = result.files.first();
+    const SoundOnlyOutcome sound = KeepSoundOnly(file.path, [&observer] { return observer.encoderMustEnd(); });
+    if (!sound.succeeded()) {
+        result.outcome = Outcome::SoundFailed;
+        result.reason = sound.encoder.lastLine;
+        return;
+    }
+    file.path = sound.audioPath;
+}
+
 } // namespace
+
+const SavedFile *DownloadJobResult::failedConversion() const {
+    for (const SavedFile &file : files) {
+        if (!file.conversion.succeeded())
+            return &file;
+    }
+    return nullptr;
+}
 
 DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserver &observer) {
     DownloadJobResult result;
     const QString address = RewriteShortLink(WithScheme(request.address));
     const PageAnswer answer = FetchPageOrMedia(address);
-    QString titleName; // the file name part that a conversion after the download takes
+    bool builtIn = true; // the built-in transfer brought one file; the engine chose its own formats
     if (observer.abandoned()) {
         result.outcome = Outcome::Abandoned;
         return result;
     }
     if (answer.isMedia) {
-        titleName = mediaFileName(address, answer.mediaUrl);
-        result.filePath = request.folderText + titleName;
-        transfer(answer.mediaUrl, observer, result);
-        titleName = QFileInfo(titleName).completeBaseName();
+        transfer(answer.mediaUrl, request.folderText + mediaFileName(address, answer.mediaUrl), observer, result);
     } else if (answer.tooLarge) {
         result.outcome = Outcome::PageTooLarge;
         return result;
@@ -95,30 +131,32 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
         ResolvedMedia media;
         const bool resolverRan = ResolveAddress(address, QString::fromUtf8(answer.body), fetchText, &media);
         if ((!resolverRan || !media.AddressFound) && request.useEngine) {
-            observer.transferStarting();
-            const EngineResult engine =
-                RunExtractionEngine(address, request.folderText, EncoderProgram(), observer);
-            result.outcome = outcomeOf(engine.outcome);
-            result.filePath = engine.filePath;
-            result.reason = engine.reason;
-            titleName = SafeFileName(engine.title);
+            builtIn = false;
+            runEngine(address, request, observer, result);
         } else if (!resolverRan) {
             result.outcome = Outcome::NothingFound;
             return result;
         } else {
-            titleName = SafeFileName(media.Title);
-            result.filePath = request.folderText + titleName + media.Extension;
-            transfer(media.MediaUrl, observer, result);
+            transfer(media.MediaUrl, request.folderText + SafeFileName(media.Title) + media.Extension, observer,
+                     result);
         }
     }
+    if (!result.saved())
+        return result;
+    if (builtIn && request.quality == VideoQuality::AudioOnly)
+        keepSoundOnly(observer, result);
     if (!result.saved())
         return result;
 
     if (request.conversionChoice != Text(TEXT_DO_NOT_CONVERT_VIDEO))
         observer.conversionStarting();
-    result.conversion = ConvertAfterDownload(
-        request.conversionChoice, result.filePath, request.folderText, titleName,
-        [&observer](const QString &chunk) { observer.encoderSize(EncoderSizeValue(chunk)); },
-        [&observer] { return observer.encoderMustEnd(); });
+    for (SavedFile &file : result.files) {
+        // The conversion's output is named after the file it converts, beside it.
+        const QString titleName = QFileInfo(file.path).completeBaseName();
+        file.conversion = ConvertAfterDownload(
+            request.conversionChoice, file.path, request.folderText, titleName,
+            [&observer](const QString &chunk) { observer.encoderSize(EncoderSizeValue(chunk)); },
+            [&observer] { return observer.encoderMustEnd(); });
+    }
     return result;
 }

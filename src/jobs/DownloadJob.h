@@ -1,7 +1,9 @@
 #pragma once
 #include "JobObserver.h"
 #include "convert/ConvertAfterDownload.h"
+#include "engine/VideoQuality.h"
 
+#include <QList>
 #include <QString>
 
 // What a front end asks of a download.
@@ -10,6 +12,13 @@ struct DownloadRequest {
     QString folderText;       // the download folder, as the target names are built from it (ends in a separator)
     QString conversionChoice; // the conversion list's text: a preset name converts, any other text does not
     bool useEngine = true;    // ask the extraction engine where no resolver found a media address
+    VideoQuality quality = VideoQuality::Best;
+};
+
+// One file a download saved, and what its conversion did.
+struct SavedFile {
+    QString path;
+    ConversionAfterDownload conversion;
 };
 
 // How a download ended, and what it left.
@@ -27,14 +36,19 @@ struct DownloadJobResult {
         NothingFound,    // no resolver applies and the engine found nothing or is off (`reason`: its line)
         EngineAbsent,    // no resolver could read the page and there is no engine to ask
         EngineFailed,    // the engine found a video but could not download it (`reason`: its line)
+        SoundFailed,     // "Audio only": the sound could not be taken out of the video (`reason`)
     };
     Outcome outcome = Outcome::NotOpened;
-    QString filePath; // the downloaded file's path (empty when no media was found)
+    // The files saved, in the page's order: one, or each video of a page or playlist. Files that were whole
+    // before a later one failed are listed too.
+    QList<SavedFile> files;
     int httpStatus = 0;
     QString reason;   // the network's or the system's description
-    ConversionAfterDownload conversion;
+    bool engineStale = false; // the engine failed and is older than 90 days: an update may help
 
     bool saved() const { return outcome == Outcome::Saved; }
+    // The first file whose conversion failed, or nullptr.
+    const SavedFile *failedConversion() const;
 };
 
 // The Download command's pipeline: scheme, short link, page (or a media file named by the address itself),

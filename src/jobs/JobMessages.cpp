@@ -2,7 +2,9 @@
 
 #include "i18n/MessageKeys.h"
 
-QString DownloadFailureText(const DownloadJobResult &result) {
+namespace {
+
+QString failureText(const DownloadJobResult &result) {
     using Outcome = DownloadJobResult::Outcome;
     switch (result.outcome) {
     case Outcome::FailedToConnect:
@@ -21,6 +23,8 @@ QString DownloadFailureText(const DownloadJobResult &result) {
         return Text(TEXT_ENGINE_ABSENT);
     case Outcome::EngineFailed:
         return Text(TEXT_ENGINE_FAILED).arg(result.reason);
+    case Outcome::SoundFailed:
+        return Text(TEXT_SOUND_FAILED).arg(result.reason);
     case Outcome::Saved:
     case Outcome::Stopped:
     case Outcome::NotOpened:
@@ -28,6 +32,15 @@ QString DownloadFailureText(const DownloadJobResult &result) {
         break;
     }
     return QString();
+}
+
+} // namespace
+
+QString DownloadFailureText(const DownloadJobResult &result) {
+    const QString text = failureText(result);
+    if (text.isEmpty() || !result.engineStale)
+        return text;
+    return text + u' ' + Text(TEXT_ENGINE_STALE);
 }
 
 QString ConversionFailureText(const EncoderOutcome &encoder) {

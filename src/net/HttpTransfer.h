@@ -39,6 +39,8 @@ public:
     virtual bool stopRequested() const = 0;
     // Asked once, when the transfer ends by a stop or early: may the partial file be deleted?
     virtual bool deletePartialFile() const = 0;
+    // A download of several files starts its `index`th (from 1) of `count`; the counts start over.
+    virtual void itemStarting(int index, int count) { Q_UNUSED(index); Q_UNUSED(count); }
 };
 
 struct DownloadResult {

@@ -33,6 +33,13 @@ public:
             onMessage(messages.back());
     }
     void showError(const QString &text) override { errors.append(text); }
+    // Questions are remembered and answered with `yesAnswer`.
+    QStringList questions;
+    bool yesAnswer = false;
+    bool askYesNo(const QString &text) override {
+        questions.append(text);
+        return yesAnswer;
+    }
     bool selectFolder(QString *path, const QString &title) override {
         folderChooserTitle = title;
         if (folderAnswer.isEmpty())
@@ -73,6 +80,7 @@ public:
     void clear() {
         messages.clear();
         errors.clear();
+        questions.clear();
         openedUrls.clear();
         openedTextFiles.clear();
     }

@@ -1,18 +1,18 @@
 #include "ExtractionEngine.h"
 
-#include "SafeFileName.h"
-#include "platform/AppDir.h"
+#include "EngineVersion.h"
+#include "JavaScriptRuntime.h"
+#include "resolve/SafeFileName.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
 #include "platform/TextUtil.h"
 
-#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStandardPaths>
 #include <csignal>
 #include <unistd.h>
 
@@ -28,7 +28,15 @@ QString jsonText(const QString &quoted) {
     return document.isArray() ? document.array().at(0).toString() : QString();
 }
 
-// Reads the engine's merged output line by line: progress, the title, the finished file, errors.
+// The page extractor numbers the videos it finds on a page, even when there is only one: "Title (1)".
+QString withoutLoneNumber(const QString &title, const QString &extractor, int count) {
+    const bool numbersVideos = extractor == QStringLiteral("HTML5MediaEmbed") || extractor == QStringLiteral("Generic");
+    if (count <= 1 && numbersVideos && title.endsWith(QStringLiteral(" (1)")))
+        return title.chopped(4);
+    return title;
+}
+
+// Reads the engine's merged output line by line: progress, each video's title, the finished files, errors.
 class EngineOutput {
 public:
     explicit EngineOutput(TransferObserver &observer) : m_observer(observer) {}
@@ -52,9 +60,10 @@ public:
         read(0);
     }
 
-    bool started() const { return m_started; }
+    bool started() const { return !m_title.isEmpty() || !m_videos.isEmpty(); }
     const QString &title() const { return m_title; }
-    const QString &file() const { return m_file; }
+    // The finished files, each with the title of the video it holds.
+    const QList<EngineVideo> &videos() const { return m_videos; }
     // The last error line, or failing that the last line that was not progress.
     QString lastError() const { return m_lastError.isEmpty() ? m_lastLine : m_lastError; }
 
@@ -64,13 +73,10 @@ private:
             return;
         if (text.startsWith(ProgressMark))
             return progress(text.mid(ProgressMark.size()).split(u' '));
-        if (text.startsWith(TitleMark)) {
-            m_title = jsonText(text.mid(TitleMark.size()));
-            m_started = true;
-            return;
-        }
+        if (text.startsWith(TitleMark))
+            return videoStarting(text.mid(TitleMark.size()));
         if (text.startsWith(FileMark)) {
-            m_file = jsonText(text.mid(FileMark.size()));
+            m_videos.append({m_title, jsonText(text.mid(FileMark.size()))});
             return;
         }
         // A line the engine rewrote in place keeps only its last state.
@@ -79,6 +85,27 @@ private:
             m_lastError = trimControl(text.mid(7).section(u'\r', -1));
         if (!shown.isEmpty())
             m_lastLine = shown;
+    }
+
+    // "INDEX COUNT EXTRACTOR "title"": INDEX and COUNT are "NA" for a video that is not one of several.
+    void videoStarting(const QString &fields) {
+        const int index = fields.section(u' ', 0, 0).toInt();
+        const int count = fields.section(u' ', 1, 1).toInt();
+        const QString extractor = fields.section(u' ', 2, 2);
+        m_title = withoutLoneNumber(jsonText(fields.section(u' ', 3)), extractor, count);
+        if (index == m_index)
+            return;
+        m_index = index;
+        if (!m_videos.isEmpty() || m_runningCount > 0) {
+            // The next video's progress starts from nothing, as a new download would.
+            flushReads();
+            m_streamBytes = 0;
+            m_runningCount = 0;
+            m_total = -1;
+            m_announced = -2;
+        }
+        if (count > 1)
+            m_observer.itemStarting(index, count);
     }
 
     // "downloaded total estimate"; "NA" where the engine does not know (the estimate may have decimals).
@@ -125,16 +152,20 @@ private:
 
     TransferObserver &m_observer;
     QByteArray m_pending;
-    QString m_title, m_file, m_lastError, m_lastLine;
-    bool m_started = false;
+    QString m_title, m_lastError, m_lastLine;
+    QList<EngineVideo> m_videos;
+    int m_index = -1;
     int64_t m_streamBytes = 0, m_pendingBytes = 0, m_total = -1, m_announced = -2;
     uint32_t m_runningCount = 0;
 };
 
-// A name of our own for the engine's files while it works, hidden in the download folder.
-QString temporaryBase(const QString &folderText) {
-    static int counter = 0;
-    return folderText + QStringLiteral(".clipharbor-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+// The engine's working name for the files of one address in one folder, hidden in that folder. It belongs
+// to that address alone: a later run for the same address continues the engine's partial files, and no
+// run ever continues what was written for another address.
+QString temporaryBase(const QString &address, const QString &folderText) {
+    const QByteArray key = address.toUtf8() + '\n' + QDir::cleanPath(folderText).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(20);
+    return folderText + QStringLiteral(".clipharbor-") + QString::fromLatin1(digest);
 }
 
 // The files the engine made under `base` (its partial files, the pieces of a merge).
@@ -155,7 +186,8 @@ void killGroup(QProcess &process) {
 }
 
 // The argument list the engine runs with (the output template already built).
-QStringList engineArguments(const QString &address, const QString &outputTemplate, const QString &encoderProgram) {
+QStringList engineArguments(const EngineRequest &request, const QString &outputTemplate,
+                            const QString &engineVersion) {
     QStringList arguments = {
         QStringLiteral("--ignore-config"), QStringLiteral("--no-playlist"), QStringLiteral("--newline"),
         QStringLiteral("--progress"), QStringLiteral("--no-simulate"), QStringLiteral("--no-mtime"),
@@ -163,44 +195,60 @@ QStringList engineArguments(const QString &address, const QString &outputTemplat
         QStringLiteral("download:") + ProgressMark +
             QStringLiteral("%(progress.downloaded_bytes)s %(progress.total_bytes)s "
                            "%(progress.total_bytes_estimate)s"),
-        QStringLiteral("--print"), QStringLiteral("before_dl:") + TitleMark + QStringLiteral("%(title)j"),
+        QStringLiteral("--print"),
+        QStringLiteral("before_dl:") + TitleMark +
+            QStringLiteral("%(playlist_index)s %(n_entries)s %(extractor_key)s %(title)j"),
         QStringLiteral("--print"), QStringLiteral("after_move:") + FileMark + QStringLiteral("%(filepath)j"),
         QStringLiteral("-o"), outputTemplate};
-    if (encoderProgram.isEmpty()) {
-        // Without an encoder nothing can be merged: the best format that comes as one file.
-        arguments << QStringLiteral("-f") << QStringLiteral("b");
-    } else {
-        arguments << QStringLiteral("-f") << QStringLiteral("bv*+ba/b") << QStringLiteral("--merge-output-format")
-                  << QStringLiteral("mp4") << QStringLiteral("--ffmpeg-location") << encoderProgram;
-    }
-    arguments << QStringLiteral("--") << address;
+    arguments << EngineFormatArguments(request.quality, !request.encoderProgram.isEmpty());
+    if (!request.encoderProgram.isEmpty())
+        arguments << QStringLiteral("--ffmpeg-location") << request.encoderProgram;
+    arguments << JavaScriptRuntimeArguments(engineVersion, FindJavaScriptRuntime());
+    arguments << QStringLiteral("--") << request.address;
     return arguments;
+}
+
+// What follows "<base>.<number or NA>" in a name the engine made: ".mp4", ".f137.mp4.part".
+QString extensionsAfter(const QString &base, const QString &file) {
+    const QString rest = file.mid(base.size());
+    const qsizetype dot = rest.indexOf(u'.', 1);
+    return dot < 0 ? QString() : rest.mid(dot);
+}
+
+// Gives each finished video its title's name in the folder. A file that cannot take its name is removed
+// and the system's reason kept.
+bool nameVideos(const QList<EngineVideo> &finished, const QString &base, const QString &folderText,
+                EngineResult &result) {
+    for (const EngineVideo &video : finished) {
+        if (!QFileInfo(video.filePath).isFile())
+            continue;
+        const QString target = folderText + SafeFileName(video.title) + extensionsAfter(base, video.filePath);
+        if (!ReplaceFile(video.filePath, target, &result.reason)) {
+            QFile::remove(video.filePath);
+            return false;
+        }
+        result.videos.append({video.title, target});
+    }
+    return true;
 }
 
 } // namespace
 
-QString ExtractionEngineProgram() {
-    const QFileInfo beside(GetAppDir() + QStringLiteral("yt-dlp") + QDir::separator() + QStringLiteral("yt-dlp"));
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
-}
-
-EngineResult RunExtractionEngine(const QString &address, const QString &folderText, const QString &encoderProgram,
-                                 TransferObserver &observer) {
+EngineResult RunExtractionEngine(const EngineRequest &request, TransferObserver &observer) {
     EngineResult result;
     const QString program = ExtractionEngineProgram();
     if (program.isEmpty())
         return result;
+    result.engineVersion = CachedProgramVersion(program);
     // The engine reads "%" in its output template as a field: the folder's own are doubled.
-    const QString base = temporaryBase(folderText);
+    const QString base = temporaryBase(request.address, request.folderText);
     QString outputTemplate = base;
     outputTemplate.replace(u'%', QStringLiteral("%%"));
-    outputTemplate += QStringLiteral(".%(ext)s");
+    outputTemplate += QStringLiteral(".%(playlist_index)s.%(ext)s");
 
     QProcess engine;
     engine.setProgram(program);
-    engine.setArguments(engineArguments(address, outputTemplate, encoderProgram));
+    engine.setArguments(engineArguments(request, outputTemplate, result.engineVersion));
     engine.setProcessChannelMode(QProcess::MergedChannels);
     engine.setStandardInputFile(QProcess::nullDevice());
     engine.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -228,23 +276,29 @@ EngineResult RunExtractionEngine(const QString &address, const QString &folderTe
     output.finish();
     result.title = output.title();
 
+    // The videos that were whole before a stop or a failure keep their names: nothing that arrived is lost.
+    const bool named = nameVideos(output.videos(), base, request.folderText, result);
     const QStringList leftovers = filesUnder(base);
     if (stopped) {
         result.outcome = EngineResult::Outcome::Stopped;
         const bool remove = observer.deletePartialFile();
-        const QString titleBase = folderText + SafeFileName(output.title());
+        const QString titleBase = request.folderText + SafeFileName(output.title());
         for (const QString &file : leftovers) {
             if (remove)
                 QFile::remove(file);
-            else // kept as "<name>.<ext>.part", beside where the whole file would have gone
-                ReplaceFile(file, titleBase + file.mid(base.size()) +
+            else // kept as "<title>.<ext>.part", beside where the whole file would have gone
+                ReplaceFile(file, titleBase + extensionsAfter(base, file) +
                                       (file.endsWith(QStringLiteral(".part")) ? QString() : QStringLiteral(".part")));
         }
         return result;
     }
-    const bool saved = engine.exitStatus() == QProcess::NormalExit && engine.exitCode() == 0 &&
-                       !output.file().isEmpty() && QFileInfo(output.file()).isFile();
-    if (!saved) {
+    if (!named) {
+        result.outcome = EngineResult::Outcome::FileError;
+        return result;
+    }
+    const bool succeeded = engine.exitStatus() == QProcess::NormalExit && engine.exitCode() == 0 &&
+                           !result.videos.isEmpty();
+    if (!succeeded) {
         for (const QString &file : leftovers)
             QFile::remove(file);
         result.outcome = output.started() ? EngineResult::Outcome::Failed : EngineResult::Outcome::NothingFound;
@@ -252,13 +306,6 @@ EngineResult RunExtractionEngine(const QString &address, const QString &folderTe
         return result;
     }
     output.finishReads();
-    const QString extension = QFileInfo(output.file()).fileName().mid(QFileInfo(base).fileName().size());
-    result.filePath = folderText + SafeFileName(output.title()) + extension;
-    if (!ReplaceFile(output.file(), result.filePath, &result.reason)) {
-        result.outcome = EngineResult::Outcome::FileError;
-        QFile::remove(output.file());
-        return result;
-    }
     result.outcome = EngineResult::Outcome::Saved;
     return result;
 }
