@@ -1,9 +1,11 @@
 // The settings store and the language files through the real window, each test with its own settings
 // store and (where it matters) its own program folder.
+#include "TestServer.h"
 #include "WindowFixture.h"
 #include "i18n/LanguageText.h"
 #include "settings/uSaveReg.h"
 
+#include <QAction>
 #include <QtTest>
 
 namespace {
@@ -314,7 +316,12 @@ private slots:
                                "CONVERSION_FINISHED",  "DL_HTTP_ERROR",  "DL_INCOMPLETE",
                                "CONVERSION_FAILED",    "CheckBox5.Caption", "NOTHING_FOUND",
                                "NOTHING_FOUND_ENGINE", "ENGINE_ABSENT",  "ENGINE_FAILED",
-                               "PAGE_TOO_LARGE",       "DL_STOPPED"};
+                               "PAGE_TOO_LARGE",       "DL_STOPPED",     "SOUND_FAILED",
+                               "ENGINE_STALE", "LabelQuality.Caption", "QUALITY_BEST", "QUALITY_AUDIO",
+                               "VIDEO_N_OF", "ENGINE_IN_USE", "ENGINE_NONE", "btnUpdateEngine.Caption",
+                               "UpdateEngine1.Caption", "CheckBox6.Caption", "JS_RUNTIME", "JS_RUNTIME_NONE",
+                               "ENGINE_CHECKING", "ENGINE_DOWNLOADING", "ENGINE_VERIFYING", "ENGINE_UPDATED",
+                               "ENGINE_CURRENT", "ENGINE_UPDATE_FAILED", "ENGINE_OFFER"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {
@@ -402,6 +409,58 @@ private slots:
         QVERIFY2(f.Image2->toolTip().contains("&lt;i&gt;share&lt;/i&gt;"), qPrintable(f.Image2->toolTip()));
         for (QLabel *label : f.findChildren<QLabel *>())
             QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    }
+
+    void qualityStoredAndRestored() {
+        IsolatedSettings settings;
+        {
+            Start start(builtProgramDir());
+            QComboBox *quality = start.form->cbQuality;
+            QCOMPARE(quality->currentText(), QString("Best"));
+            QCOMPARE(quality->count(), 8);
+            quality->setCurrentIndex(quality->findData("audio"));
+            emit quality->activated(quality->currentIndex());
+            QCOMPARE(stored(settings, "Quality").toString(), QString("audio"));
+        }
+        store(settings, "Lang", "German");
+        Start again(builtProgramDir());
+        QCOMPARE(again.form->cbQuality->currentText(), QString("Nur Ton"));
+        QCOMPARE(again.form->lblQuality->text(), QString("Qualität:"));
+    }
+
+    // The Settings page names the engine in use; a newer release is offered once a day, never installed
+    // unasked; a failed update says why.
+    void engineOnTheSettingsPage() {
+        IsolatedSettings settings;
+        TestServer server;
+        server.addRoute("", "/feed", R"({"tag_name": "2099.01.01", "assets": []})");
+        store(settings, "EngineReleaseFeed", server.url("/feed"));
+        Start start(builtProgramDir());
+        TForm1 &f = *start.form;
+        f.refreshEngineInfo();
+        f.checkEngineAtStart();
+        QTRY_COMPARE(start.ui.questions.size(), 1);
+        QVERIFY(f.lblEngine->text().contains(QRegularExpression("^yt-dlp [0-9]{4}\\.[0-9]{2}\\.[0-9]{2}$")));
+        QVERIFY(f.lblJsRuntime->text().startsWith("JavaScript runtime: "));
+        QVERIFY2(start.ui.questions.first().startsWith("yt-dlp 2099.01.01 is available (you have "),
+                 qPrintable(start.ui.questions.first()));
+        QCOMPARE(start.ui.messageTexts(), QStringList()); // answered No: nothing happened
+        QVERIFY(stored(settings, "LastEngineCheck").toDateTime().isValid());
+        {   // The same day: no second question.
+            Start later(builtProgramDir());
+            later.form->refreshEngineInfo();
+            later.form->checkEngineAtStart();
+            QTest::qWait(500);
+            QCOMPARE(later.ui.questions, QStringList());
+        }
+        UiSeam::install(&start.ui);
+        // An update from a feed that does not answer.
+        store(settings, "EngineReleaseFeed", server.url("/status/404"));
+        f.UpdateEngine1->trigger();
+        QCOMPARE(start.ui.messageTexts(), QStringList{"yt-dlp was not updated: the release feed " +
+                                                      server.url("/status/404") + " could not be read"});
+        QCOMPARE(f.lblEngineStatus->text(), start.ui.messageTexts().first());
+        QVERIFY(f.btnUpdateEngine->isEnabled() && f.btnDownload->isEnabled());
     }
 
     void missingPresetList() {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -115,7 +116,7 @@ void TForm1::showEngineInfo(const QString &program, const QString &version, cons
     lblEngine->setToolTip(QDir::toNativeSeparators(program));
     lblJsRuntime->setText(runtime.isEmpty() ? Text(TEXT_JS_RUNTIME_NONE) : Text(TEXT_JS_RUNTIME).arg(runtime));
     if (!m_latestEngine.isEmpty())
-        offerEngineRelease(m_latestEngine, version);
+        offerEngineRelease(std::exchange(m_latestEngine, QString()), version); // offered once
 }
 
 void TForm1::checkEngineAtStart() {
@@ -129,14 +130,14 @@ void TForm1::checkEngineAtStart() {
     FetchLatestEngineRelease(StoredEngineUpdateSource().feedUrl, this, [this](std::optional<Release> release) {
         if (!release)
             return; // offline, or the feed is down: tomorrow is soon enough
-        m_latestEngine = release->version;
         if (m_engineVersion.has_value())
-            offerEngineRelease(m_latestEngine, *m_engineVersion);
+            offerEngineRelease(release->version, *m_engineVersion);
+        else
+            m_latestEngine = release->version; // offered when the engine's version is known
     });
 }
 
 void TForm1::offerEngineRelease(const QString &latest, const QString &current) {
-    m_latestEngine.clear(); // offered once
     if (!current.isEmpty() && CompareVersions(current, latest) >= 0)
         return;
     const QString offer = Text(TEXT_ENGINE_OFFER).arg(latest, current.isEmpty() ? QStringLiteral("none") : current);

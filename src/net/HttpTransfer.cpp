@@ -92,10 +92,9 @@ void setInactivityTimeout(int milliseconds) {
     inactivityTimeout() = milliseconds;
 }
 
-bool IsMediaAnswer(const QString &contentType, const QUrl &address) {
-    const QString type = contentType.section(u';', 0, 0).trimmed().toLower();
-    if (type.startsWith(QStringLiteral("video/")) || type.startsWith(QStringLiteral("audio/")))
-        return true;
+namespace {
+
+bool hasMediaExtension(const QUrl &address) {
     static const QStringList mediaExtensions = {
         QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("webm"), QStringLiteral("mkv"),
         QStringLiteral("flv"), QStringLiteral("mov"), QStringLiteral("avi"),  QStringLiteral("wmv"),
@@ -104,7 +103,43 @@ bool IsMediaAnswer(const QString &contentType, const QUrl &address) {
         QStringLiteral("opus"), QStringLiteral("wav"), QStringLiteral("flac")};
     const QString name = address.fileName();
     const QString extension = name.contains(u'.') ? name.section(u'.', -1).toLower() : QString();
-    return type == QStringLiteral("application/octet-stream") && mediaExtensions.contains(extension);
+    return mediaExtensions.contains(extension);
+}
+
+} // namespace
+
+bool IsMediaAnswer(const QString &contentType, const QUrl &address) {
+    const QString type = contentType.section(u';', 0, 0).trimmed().toLower();
+    if (type.startsWith(QStringLiteral("video/")) || type.startsWith(QStringLiteral("audio/")))
+        return true;
+    return type == QStringLiteral("application/octet-stream") && hasMediaExtension(address);
+}
+
+bool LooksLikeMedia(const QByteArray &start) {
+    static const QList<QByteArray> signatures = {
+        QByteArrayLiteral("\x1A\x45\xDF\xA3"), // Matroska, WebM
+        QByteArrayLiteral("FLV"),  QByteArrayLiteral("OggS"), QByteArrayLiteral("RIFF"), QByteArrayLiteral("ID3"),
+        QByteArrayLiteral("fLaC"), QByteArrayLiteral("\x30\x26\xB2\x75"), // ASF, WMV
+        QByteArrayLiteral("\x00\x00\x01\xBA"), QByteArrayLiteral("\x00\x00\x01\xB3")}; // MPEG
+    for (const QByteArray &signature : signatures) {
+        if (start.startsWith(signature))
+            return true;
+    }
+    if (start.mid(4, 4) == "ftyp") // the MP4 family
+        return true;
+    if (start.size() >= 189 && start[0] == 0x47 && start[188] == 0x47) // MPEG transport stream packets
+        return true;
+    // Text has no NUL and few control bytes; a page never starts with them.
+    const QByteArray head = start.left(512);
+    qsizetype control = 0;
+    for (const char byte : head) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value == 0)
+            return true;
+        if (value < 0x20 && value != '\t' && value != '\n' && value != '\r' && value != '\f')
+            ++control;
+    }
+    return control * 10 > head.size();
 }
 
 PageAnswer FetchPageOrMedia(const QString &url) {
@@ -133,6 +168,12 @@ PageAnswer FetchPageOrMedia(const QString &url) {
         const qint64 n = reply.isOpen() ? reply.read(chunk, sizeof chunk) : 0;
         if (n <= 0)
             break;
+        // A media file served as a page (a wrong Content-Type) shows what it is in its first bytes.
+        if (answer.body.isEmpty() && hasMediaExtension(reply.url()) && LooksLikeMedia(QByteArray(chunk, n))) {
+            answer.isMedia = true;
+            answer.mediaUrl = reply.url().toString();
+            return answer;
+        }
         if (answer.body.size() + n > PageSizeLimit) {
             answer.body.clear();
             answer.tooLarge = true;

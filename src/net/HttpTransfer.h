@@ -22,11 +22,16 @@ struct PageAnswer {
 };
 
 // The same, except that an answer that is media (a video or audio type, or a generic binary type with a
-// media file extension) is not read at all, and a page beyond the limit is dropped.
+// media file extension, or an address with a media extension whose first bytes are media) is not read
+// beyond its first bytes, and a page beyond the limit is dropped.
 PageAnswer FetchPageOrMedia(const QString &url);
 
 // True when an answer of `contentType` from `address` is a media file rather than a page.
 bool IsMediaAnswer(const QString &contentType, const QUrl &address);
+
+// True when the first bytes of an answer are a media file's (a known container signature) or not text at
+// all: a page is never read from such an answer, whatever its Content-Type says.
+bool LooksLikeMedia(const QByteArray &start);
 
 // What a download reports to, and asks of, the window while it runs.
 class TransferObserver {
