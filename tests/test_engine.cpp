@@ -223,7 +223,7 @@ private slots:
         wrongSum.digest = "-";
         QTest::newRow("sums file does not match") << publishRelease("wrongsum", "2024.12.31", wrongSum)
                                                   << "2023.01.01" << int(O::Failed)
-                                                  << "the downloaded file does not match its signed checksum";
+                                                  << "the downloaded file does not match its checksum";
         ReleaseSpec otherKey = spec;
         otherKey.signer = "other@example.test";
         QTest::newRow("signed by another key") << publishRelease("otherkey", "2024.12.31", otherKey)
@@ -260,7 +260,7 @@ private slots:
         installOld(program, oldVersion.toUtf8());
         const QByteArray old = readFile(program.engine());
         EngineUpdateObserver observer;
-        const EngineUpdateResult result = UpdateEngine({feed, trustedKey}, observer);
+        const EngineUpdateResult result = UpdateEngine({feed, trustedKey, {}}, observer);
         QCOMPARE(result.reason, reason);
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(program.engineFolder(), QStringList{"yt-dlp"}); // no stray file, whatever happened
@@ -286,7 +286,7 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8());
         EngineUpdateObserver observer;
-        const EngineUpdateResult result = UpdateEngine({feed, trustedKey}, observer);
+        const EngineUpdateResult result = UpdateEngine({feed, trustedKey, {}}, observer);
         qputenv("PATH", path);
         QCOMPARE(int(result.outcome), int(EngineUpdateResult::Outcome::Failed));
         QCOMPARE(result.reason, QString("gpgv is not installed, so the release's signature cannot be checked"));
@@ -301,7 +301,7 @@ private slots:
         ReleaseSpec spec;
         spec.engine = engineScript("2024.12.31");
         EngineUpdateObserver observer;
-        const EngineUpdateResult result = UpdateEngine({publishRelease("data", "2024.12.31", spec), trustedKey}, observer);
+        const EngineUpdateResult result = UpdateEngine({publishRelease("data", "2024.12.31", spec), trustedKey, {}}, observer);
         QCOMPARE(result.reason, QString());
         QCOMPARE(result.path, work.filePath("data-home/Plexwing/Clipharbor/yt-dlp/yt-dlp"));
         QCOMPARE(ExtractionEngineProgram(), result.path);
@@ -342,6 +342,72 @@ private slots:
         QCOMPARE(run({"engine"}, &out), 1);
         QCOMPARE(run({"engine", "--update"}, &out), 1);
         QCOMPARE(readFile(program.engine()), QByteArray("#!/bin/sh\nexit 1\n"));
+    }
+
+    // Deno from its release: the zip must match its ".sha256sum" file and GitHub's digest; the program in it
+    // must run and name the release's version.
+    void installDeno_data() {
+        QTest::addColumn<QString>("sumFile");    // the ".sha256sum" file's text; "real" for the true one
+        QTest::addColumn<QString>("digest");     // GitHub's field; "real" for the true one
+        QTest::addColumn<QString>("answers");    // what the unpacked program prints for --version
+        QTest::addColumn<QString>("reason");
+        const QString zip = "deno-x86_64-unknown-linux-gnu.zip";
+        QTest::newRow("good") << "real" << "real" << "deno 2.4.0 (stable)" << "";
+        QTest::newRow("sum file differs") << QString(64, 'e') + "  " + zip << "" << "deno 2.4.0 (stable)"
+                                          << "the downloaded file does not match its checksum";
+        QTest::newRow("digest differs") << "real" << QString(64, 'e') << "deno 2.4.0 (stable)"
+                                        << "GitHub's digest of " + zip + " differs from its checksum file";
+        QTest::newRow("no sum file") << "" << "real" << "deno 2.4.0 (stable)"
+                                     << "release 2.4.0 carries no checksum for " + zip;
+        QTest::newRow("wrong program") << "real" << "real" << "deno 1.0.0"
+                                       << "the new Deno does not run here (it answered \"1.0.0\" instead of 2.4.0)";
+    }
+    void installDeno() {
+        QFETCH(QString, sumFile);
+        QFETCH(QString, digest);
+        QFETCH(QString, answers);
+        QFETCH(QString, reason);
+        if (QSysInfo::currentCpuArchitecture() != "x86_64")
+            QSKIP("the release below is the x86-64 one");
+        Program program;
+        setAppDirForTesting(program.dir.path());
+        const QString name = "deno-x86_64-unknown-linux-gnu.zip";
+        const QString built = work.filePath(QTest::currentDataTag() + QString(".zip"));
+        QProcess zipper;
+        zipper.start("python3", {"-c", "import sys, zipfile\n"
+                                       "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                                       "z.writestr('deno', '#!/bin/sh\\necho \"' + sys.argv[2] + '\"\\n')\n"
+                                       "z.close()",
+                                 built, answers});
+        QVERIFY(zipper.waitForFinished(30000) && zipper.exitCode() == 0);
+        const QByteArray bytes = readFile(built);
+        const QString base = "/deno/" + QString(QTest::currentDataTag()).replace(' ', '-') + "/";
+        server->addRoute("", base + name, bytes);
+        QJsonArray assets{QJsonObject{{"name", name}, {"browser_download_url", server->url(base + name)}}};
+        if (!digest.isEmpty())
+            assets[0] = QJsonObject{{"name", name}, {"browser_download_url", server->url(base + name)},
+                                    {"digest", QString("sha256:" + (digest == "real" ? QString(sha256(bytes)) : digest))}};
+        if (!sumFile.isEmpty()) {
+            server->addRoute("", base + name + ".sha256sum",
+                             sumFile == "real" ? sha256(bytes) + "  " + name.toUtf8() + "\n" : sumFile.toUtf8());
+            assets.append(QJsonObject{{"name", QString(name + ".sha256sum")},
+                                      {"browser_download_url", server->url(base + name + ".sha256sum")}});
+        }
+        server->addRoute("", base + "latest", QJsonDocument(QJsonObject{{"tag_name", "v2.4.0"}, {"assets", assets}}).toJson());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/usr/bin:/bin"); // no Deno of the machine's
+        EngineUpdateObserver observer;
+        const EngineUpdateResult result = InstallDeno(server->url(base + "latest"), observer);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(QDir(program.dir.filePath("yt-dlp")).entryList(QDir::Files | QDir::Hidden),
+                 reason.isEmpty() ? QStringList{"deno"} : QStringList());
+        if (reason.isEmpty()) {
+            const JavaScriptRuntime runtime = FindJavaScriptRuntime();
+            QCOMPARE(runtime.kind + " " + runtime.version, QString("deno 2.4.0"));
+            QCOMPARE(int(InstallDeno(server->url(base + "latest"), observer).outcome),
+                     int(EngineUpdateResult::Outcome::AlreadyCurrent));
+        }
+        qputenv("PATH", path);
     }
 
     // The runtime is named only to an engine that takes it; Deno is found in the engine's folder.

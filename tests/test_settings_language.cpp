@@ -321,7 +321,8 @@ private slots:
                                "VIDEO_N_OF", "ENGINE_IN_USE", "ENGINE_NONE", "btnUpdateEngine.Caption",
                                "UpdateEngine1.Caption", "CheckBox6.Caption", "JS_RUNTIME", "JS_RUNTIME_NONE",
                                "ENGINE_CHECKING", "ENGINE_DOWNLOADING", "ENGINE_VERIFYING", "ENGINE_UPDATED",
-                               "ENGINE_CURRENT", "ENGINE_UPDATE_FAILED", "ENGINE_OFFER"};
+                               "ENGINE_CURRENT", "ENGINE_UPDATE_FAILED", "ENGINE_OFFER", "DENO_OFFER",
+                               "DENO_INSTALLED", "DENO_FAILED"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {

@@ -62,6 +62,13 @@ private:
     int m_percent = -1;
 };
 
+// Deno's outcome: installed, or why not.
+QString denoOutcomeText(const EngineUpdateResult &result) {
+    if (result.succeeded())
+        return Text(TEXT_DENO_INSTALLED).arg(result.version);
+    return Text(TEXT_DENO_FAILED).arg(result.reason);
+}
+
 QString updateOutcomeText(const EngineUpdateResult &result) {
     switch (result.outcome) {
     case EngineUpdateResult::Outcome::Updated:
@@ -81,15 +88,29 @@ void TForm1::UpdateEngineClick() {
         return; // the menu stays open to a running command; it waits its turn
     RunningCommand command(*this);
     UpdateEngine1->setEnabled(false);
+    const EngineUpdateSource source = StoredEngineUpdateSource();
     WindowUpdateObserver observer(lblEngineStatus, command);
-    const EngineUpdateResult result = UpdateEngine(StoredEngineUpdateSource(), observer);
+    const EngineUpdateResult result = UpdateEngine(source, observer);
+    if (!command.ending()) {
+        const QString text = updateOutcomeText(result);
+        lblEngineStatus->setText(text);
+        UiSeam::current().showMessage(result.succeeded() ? MessageKind::Info : MessageKind::Warning, text);
+    }
+    // An engine that can use a JavaScript runtime and has none is offered Deno beside it.
+    if (result.succeeded() && !command.ending() &&
+        EngineTakesJavaScriptRuntime(ReadProgramVersion(ExtractionEngineProgram())) &&
+        !FindJavaScriptRuntime().found() && UiSeam::current().askYesNo(Text(TEXT_DENO_OFFER))) {
+        WindowUpdateObserver denoObserver(lblEngineStatus, command);
+        const EngineUpdateResult deno = InstallDeno(source.denoFeedUrl, denoObserver);
+        if (!command.ending()) {
+            const QString text = denoOutcomeText(deno);
+            lblEngineStatus->setText(text);
+            UiSeam::current().showMessage(deno.succeeded() ? MessageKind::Info : MessageKind::Warning, text);
+        }
+    }
     UpdateEngine1->setEnabled(true);
-    if (command.ending())
-        return;
-    const QString text = updateOutcomeText(result);
-    lblEngineStatus->setText(text);
-    UiSeam::current().showMessage(result.succeeded() ? MessageKind::Info : MessageKind::Warning, text);
-    refreshEngineInfo();
+    if (!command.ending())
+        refreshEngineInfo();
 }
 
 void TForm1::refreshEngineInfo() {

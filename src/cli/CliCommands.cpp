@@ -206,6 +206,19 @@ int UpdateEngineCommand(ConsoleProgress &progress, const InterruptSignal &interr
     return ShowEngine();
 }
 
+int InstallDenoCommand(ConsoleProgress &progress, const InterruptSignal &interrupt) {
+    ConsoleUpdateObserver observer(progress, interrupt);
+    const EngineUpdateResult result = InstallDeno(StoredEngineUpdateSource().denoFeedUrl, observer);
+    progress.finish();
+    if (!result.succeeded()) {
+        printError(progress, Text(TEXT_DENO_FAILED).arg(result.reason));
+        return 1;
+    }
+    std::printf("deno %s (%s)\n", result.version.toLocal8Bit().constData(),
+                QDir::toNativeSeparators(result.path).toLocal8Bit().constData());
+    return 0;
+}
+
 int ConvertFiles(const QStringList &files, const QString &preset, const QString &customArguments,
                  ConsoleProgress &progress, const InterruptSignal &interrupt) {
     const QString choice = preset.isEmpty() ? Text(TEXT_CUSTOM) : preset;

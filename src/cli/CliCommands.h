@@ -28,3 +28,7 @@ int ConvertFiles(const QStringList &files, const QString &preset, const QString 
 
 // The preset names in the order the preset lists show them.
 QStringList PresetListNames();
+
+// Installs or updates Deno beside the engine, checked against its published checksums; prints
+// "deno VERSION (PATH)". 0 when installed or already current, 1 with the reason otherwise.
+int InstallDenoCommand(ConsoleProgress &progress, const InterruptSignal &interrupt);

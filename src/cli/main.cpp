@@ -20,7 +20,7 @@ const char Usage[] = "Usage:\n"
                      "  clipharbor-cli download [--to FOLDER] [--convert PRESET] [--quality QUALITY] ADDRESS...\n"
                      "  clipharbor-cli convert (--preset PRESET | --args \"ENCODER ARGUMENTS\") FILE...\n"
                      "  clipharbor-cli presets\n"
-                     "  clipharbor-cli engine [--update]\n"
+                     "  clipharbor-cli engine [--update] [--deno]\n"
                      "QUALITY: best, 2160p, 1440p, 1080p, 720p, 480p, 360p or audio (default: the window's choice).\n";
 
 int usageError(const QString &why) {
@@ -59,7 +59,9 @@ int main(int argc, char *argv[]) {
                                      QStringLiteral("best, 2160p, 1440p, 1080p, 720p, 480p, 360p or audio."),
                                      QStringLiteral("QUALITY"));
     const QCommandLineOption update(QStringLiteral("update"), QStringLiteral("Update yt-dlp, verified."));
-    parser.addOptions({to, convert, preset, args, quality, update});
+    const QCommandLineOption deno(QStringLiteral("deno"),
+                                  QStringLiteral("Install or update Deno, the JavaScript runtime, beside yt-dlp."));
+    parser.addOptions({to, convert, preset, args, quality, update, deno});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, convert or presets"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -81,7 +83,7 @@ int main(int argc, char *argv[]) {
     InterruptSignal interrupt;
     try {
         if (command == QStringLiteral("download")) {
-            if (parser.isSet(preset) || parser.isSet(args) || parser.isSet(update))
+            if (parser.isSet(preset) || parser.isSet(args) || parser.isSet(update) || parser.isSet(deno))
                 return usageError(QStringLiteral("download takes --to, --convert and --quality"));
             if (items.isEmpty())
                 return usageError(QStringLiteral("no address given"));
@@ -96,7 +98,8 @@ int main(int argc, char *argv[]) {
             return DownloadAddresses(items, folder, presetName, *chosen, progress, interrupt);
         }
         if (command == QStringLiteral("convert")) {
-            if (parser.isSet(to) || parser.isSet(convert) || parser.isSet(quality) || parser.isSet(update))
+            if (parser.isSet(to) || parser.isSet(convert) || parser.isSet(quality) || parser.isSet(update) ||
+                parser.isSet(deno))
                 return usageError(QStringLiteral("convert takes --preset or --args"));
             if (parser.isSet(preset) == parser.isSet(args))
                 return usageError(QStringLiteral("convert needs either --preset or --args"));
@@ -109,7 +112,7 @@ int main(int argc, char *argv[]) {
         }
         if (command == QStringLiteral("presets")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
-                parser.isSet(args) || parser.isSet(quality) || parser.isSet(update))
+                parser.isSet(args) || parser.isSet(quality) || parser.isSet(update) || parser.isSet(deno))
                 return usageError(QStringLiteral("presets takes nothing more"));
             for (const QString &name : PresetListNames())
                 std::printf("%s\n", name.toLocal8Bit().constData());
@@ -118,8 +121,11 @@ int main(int argc, char *argv[]) {
         if (command == QStringLiteral("engine")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
                 parser.isSet(args) || parser.isSet(quality))
-                return usageError(QStringLiteral("engine takes only --update"));
-            return parser.isSet(update) ? UpdateEngineCommand(progress, interrupt) : ShowEngine();
+                return usageError(QStringLiteral("engine takes only --update and --deno"));
+            int status = parser.isSet(update) ? UpdateEngineCommand(progress, interrupt) : ShowEngine();
+            if (parser.isSet(deno) && (status == 0 || parser.isSet(update)))
+                status = qMax(status, InstallDenoCommand(progress, interrupt));
+            return status;
         }
     } catch (const AppError &error) {
         printError(progress, error.message());

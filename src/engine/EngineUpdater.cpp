@@ -2,7 +2,9 @@
 
 #include "EngineLocation.h"
 #include "EngineVersion.h"
+#include "JavaScriptRuntime.h"
 #include "ReleaseVerification.h"
+#include "ZipEntry.h"
 #include "platform/AppDir.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
@@ -67,69 +69,83 @@ bool saveFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-// One update: each step either passes or ends it with a reason; the temporary engine never outlives it.
+// What an update installs: the engine itself, or the JavaScript runtime beside it.
+struct Package {
+    QString name;           // as the messages call it
+    QString fileName;       // as it is installed in the engine folder
+    QString assetName;      // the release's file for this platform
+    QString zipEntry;       // when the release's file is a zip: the file in it that is installed
+    QString currentVersion; // of the one in use; empty when there is none
+    // The asset's SHA-256 as the release vouches for it, or a reason why it cannot be trusted.
+    std::function<QString(const Release &, const ReleaseAsset &, QString *expected)> expectedDigest;
+    // The version a program reports ("--version"), as the release names it.
+    std::function<QString(const QString &program)> versionOf;
+};
+
+// One update: each step either passes or ends it with a reason; the temporary files never outlive it.
 class Update {
 public:
-    Update(const EngineUpdateSource &source, EngineUpdateObserver &observer) : m_source(source), m_observer(observer) {}
+    Update(const Package &package, EngineUpdateObserver &observer) : m_package(package), m_observer(observer) {}
     ~Update() {
-        if (!m_candidate.isEmpty()) {
-            QFile::remove(m_candidate);
-            QFile::remove(PartialFileName(m_candidate));
+        for (const QString &file : std::as_const(m_temporaries)) {
+            QFile::remove(file);
+            QFile::remove(PartialFileName(file));
         }
     }
 
-    EngineUpdateResult run() {
+    EngineUpdateResult run(const QString &feedUrl) {
         m_observer.stage(EngineUpdateObserver::Stage::Checking, QString());
-        const QString current = ExtractionEngineProgram();
-        const QString currentVersion = current.isEmpty() ? QString() : ReadProgramVersion(current);
         QByteArray feed;
-        if (!fetchSmallNow(m_source.feedUrl, &feed))
-            return failed(QStringLiteral("the release feed %1 could not be read").arg(m_source.feedUrl));
+        if (!fetchSmallNow(feedUrl, &feed))
+            return failed(QStringLiteral("the release feed %1 could not be read").arg(feedUrl));
         const std::optional<Release> release = ParseReleaseFeed(feed);
         if (!release)
             return failed(QStringLiteral("the release feed does not describe a release"));
-        if (!currentVersion.isEmpty() && CompareVersions(currentVersion, release->version) >= 0)
-            return {EngineUpdateResult::Outcome::AlreadyCurrent, currentVersion, current, QString()};
-        const ReleaseAsset *engine = release->asset(EngineAssetName());
-        if (EngineAssetName().isEmpty() || !engine)
-            return failed(QStringLiteral("release %1 has no yt-dlp for this platform").arg(release->version));
-        const ReleaseAsset *sums = release->asset(QStringLiteral("SHA2-256SUMS"));
-        const ReleaseAsset *signature = release->asset(QStringLiteral("SHA2-256SUMS.sig"));
-        if (!sums || !signature)
-            return failed(QStringLiteral("release %1 carries no signed checksums").arg(release->version));
+        const QString &current = m_package.currentVersion;
+        if (!current.isEmpty() && CompareVersions(current, release->version) >= 0)
+            return {EngineUpdateResult::Outcome::AlreadyCurrent, current, QString(), QString()};
+        const ReleaseAsset *asset = m_package.assetName.isEmpty() ? nullptr : release->asset(m_package.assetName);
+        if (!asset)
+            return failed(QStringLiteral("release %1 has no %2 for this platform").arg(release->version, m_package.name));
         const QString folder = EngineInstallFolder();
         if (folder.isEmpty())
-            return failed(QStringLiteral("no folder for yt-dlp can be written"));
+            return failed(QStringLiteral("no folder for %1 can be written").arg(m_package.name));
 
         m_observer.stage(EngineUpdateObserver::Stage::Verifying, release->version);
         QString expected;
-        if (const QString why = verifiedDigest(*release, *engine, *sums, *signature, &expected); !why.isEmpty())
+        if (const QString why = m_package.expectedDigest(*release, *asset, &expected); !why.isEmpty())
             return failed(why);
 
         m_observer.stage(EngineUpdateObserver::Stage::Downloading, release->version);
-        m_candidate = folder + QStringLiteral(".yt-dlp-update-") + QUuid::createUuid().toString(QUuid::Id128);
-        const DownloadResult download = DownloadFile(engine->url, m_candidate, m_observer);
-        if (download.outcome == DownloadResult::Outcome::Stopped)
+        const QString download = temporary(folder);
+        const DownloadResult transfer = DownloadFile(asset->url, download, m_observer);
+        if (transfer.outcome == DownloadResult::Outcome::Stopped)
             return failed(QStringLiteral("the update was stopped"));
-        if (!download.succeeded())
+        if (!transfer.succeeded())
             return failed(QStringLiteral("the download of %1 failed (%2)")
-                              .arg(engine->name, download.reason.isEmpty() ? QStringLiteral("HTTP status %1")
-                                                                                     .arg(download.httpStatus)
-                                                                               : download.reason));
+                              .arg(asset->name, transfer.reason.isEmpty()
+                                                    ? QStringLiteral("HTTP status %1").arg(transfer.httpStatus)
+                                                    : transfer.reason));
         m_observer.stage(EngineUpdateObserver::Stage::Verifying, release->version);
-        if (Sha256OfFile(m_candidate) != expected)
-            return failed(QStringLiteral("the downloaded file does not match its signed checksum"));
-        QFile::setPermissions(m_candidate, QFile::permissions(m_candidate) | QFile::ExeOwner | QFile::ExeGroup |
-                                               QFile::ExeOther | QFile::ReadOwner);
-        const QString answered = ReadProgramVersion(m_candidate);
+        if (Sha256OfFile(download) != expected)
+            return failed(QStringLiteral("the downloaded file does not match its checksum"));
+        QString candidate = download;
+        if (!m_package.zipEntry.isEmpty()) {
+            candidate = temporary(folder);
+            QString reason;
+            if (!ExtractZipEntry(download, m_package.zipEntry, candidate, &reason))
+                return failed(reason);
+        }
+        QFile::setPermissions(candidate, QFile::permissions(candidate) | QFile::ExeOwner | QFile::ExeGroup |
+                                             QFile::ExeOther | QFile::ReadOwner);
+        const QString answered = m_package.versionOf(candidate);
         if (answered != release->version)
-            return failed(QStringLiteral("the new yt-dlp does not run here (it answered \"%1\" instead of %2)")
-                              .arg(answered, release->version));
-        const QString target = folder + EngineFileName();
+            return failed(QStringLiteral("the new %1 does not run here (it answered \"%2\" instead of %3)")
+                              .arg(m_package.name, answered, release->version));
+        const QString target = folder + m_package.fileName;
         QString reason;
-        if (!ReplaceFile(m_candidate, target, &reason))
+        if (!ReplaceFile(candidate, target, &reason))
             return failed(reason);
-        m_candidate.clear();
         return {EngineUpdateResult::Outcome::Updated, release->version, target, QString()};
     }
 
@@ -137,34 +153,55 @@ private:
     EngineUpdateResult failed(const QString &reason) const {
         return {EngineUpdateResult::Outcome::Failed, QString(), QString(), reason};
     }
-
-    // The engine's SHA-256 as the signed checksums file gives it, checked against GitHub's digest; a
-    // reason instead when any of it fails.
-    QString verifiedDigest(const Release &release, const ReleaseAsset &engine, const ReleaseAsset &sums,
-                           const ReleaseAsset &signature, QString *expected) const {
-        QTemporaryDir work;
-        QByteArray sumsBytes, signatureBytes;
-        if (!fetchSmallNow(sums.url, &sumsBytes) || !fetchSmallNow(signature.url, &signatureBytes))
-            return QStringLiteral("the checksums of release %1 could not be downloaded").arg(release.version);
-        const QString sumsFile = work.filePath(QStringLiteral("SHA2-256SUMS"));
-        const QString signatureFile = work.filePath(QStringLiteral("SHA2-256SUMS.sig"));
-        if (!work.isValid() || !saveFile(sumsFile, sumsBytes) || !saveFile(signatureFile, signatureBytes))
-            return QStringLiteral("no temporary folder for the checksums");
-        const SignatureCheck check = VerifyDetachedSignature(m_source.keyFile, sumsFile, signatureFile);
-        if (!check.valid)
-            return check.reason;
-        *expected = Sha256SumFor(QString::fromUtf8(sumsBytes), engine.name);
-        if (expected->isEmpty())
-            return QStringLiteral("the signed checksums do not list %1").arg(engine.name);
-        if (!engine.sha256.isEmpty() && engine.sha256 != *expected)
-            return QStringLiteral("GitHub's digest of %1 differs from the signed checksum").arg(engine.name);
-        return QString();
+    QString temporary(const QString &folder) {
+        m_temporaries << folder + QStringLiteral(".update-") + QUuid::createUuid().toString(QUuid::Id128);
+        return m_temporaries.last();
     }
 
-    const EngineUpdateSource &m_source;
+    const Package &m_package;
     EngineUpdateObserver &m_observer;
-    QString m_candidate; // the downloaded engine until it takes its name
+    QStringList m_temporaries; // downloaded and unpacked files until one takes its name
 };
+
+// The engine's SHA-256 as its signed checksums file gives it, checked against GitHub's digest.
+QString signedEngineDigest(const EngineUpdateSource &source, const Release &release, const ReleaseAsset &engine,
+                           QString *expected) {
+    const ReleaseAsset *sums = release.asset(QStringLiteral("SHA2-256SUMS"));
+    const ReleaseAsset *signature = release.asset(QStringLiteral("SHA2-256SUMS.sig"));
+    if (!sums || !signature)
+        return QStringLiteral("release %1 carries no signed checksums").arg(release.version);
+    QTemporaryDir work;
+    QByteArray sumsBytes, signatureBytes;
+    if (!fetchSmallNow(sums->url, &sumsBytes) || !fetchSmallNow(signature->url, &signatureBytes))
+        return QStringLiteral("the checksums of release %1 could not be downloaded").arg(release.version);
+    const QString sumsFile = work.filePath(QStringLiteral("SHA2-256SUMS"));
+    const QString signatureFile = work.filePath(QStringLiteral("SHA2-256SUMS.sig"));
+    if (!work.isValid() || !saveFile(sumsFile, sumsBytes) || !saveFile(signatureFile, signatureBytes))
+        return QStringLiteral("no temporary folder for the checksums");
+    const SignatureCheck check = VerifyDetachedSignature(source.keyFile, sumsFile, signatureFile);
+    if (!check.valid)
+        return check.reason;
+    *expected = Sha256SumFor(QString::fromUtf8(sumsBytes), engine.name);
+    if (expected->isEmpty())
+        return QStringLiteral("the signed checksums do not list %1").arg(engine.name);
+    if (!engine.sha256.isEmpty() && engine.sha256 != *expected)
+        return QStringLiteral("GitHub's digest of %1 differs from the signed checksum").arg(engine.name);
+    return QString();
+}
+
+// Deno signs nothing: its zip's SHA-256 must agree in the release's ".sha256sum" file and GitHub's digest.
+QString publishedDenoDigest(const Release &release, const ReleaseAsset &zip, QString *expected) {
+    const ReleaseAsset *sumFile = release.asset(zip.name + QStringLiteral(".sha256sum"));
+    QByteArray sum;
+    if (!sumFile || !fetchSmallNow(sumFile->url, &sum))
+        return QStringLiteral("release %1 carries no checksum for %2").arg(release.version, zip.name);
+    *expected = FirstSha256Token(QString::fromUtf8(sum));
+    if (expected->isEmpty())
+        return QStringLiteral("the checksum file of %1 holds no checksum").arg(zip.name);
+    if (!zip.sha256.isEmpty() && zip.sha256 != *expected)
+        return QStringLiteral("GitHub's digest of %1 differs from its checksum file").arg(zip.name);
+    return QString();
+}
 
 } // namespace
 
@@ -175,11 +212,46 @@ EngineUpdateSource StoredEngineUpdateSource() {
     source.keyFile = RegTryReadString(QStringLiteral("EngineSigningKey"))
                          .value_or(GetAppDir() + QStringLiteral("Keys") + QDir::separator() +
                                    QStringLiteral("yt-dlp-signing-key.asc"));
+    source.denoFeedUrl = RegTryReadString(QStringLiteral("DenoReleaseFeed"))
+                             .value_or(QStringLiteral("https://api.github.com/repos/denoland/deno/releases/latest"));
     return source;
 }
 
 EngineUpdateResult UpdateEngine(const EngineUpdateSource &source, EngineUpdateObserver &observer) {
-    return Update(source, observer).run();
+    const QString program = ExtractionEngineProgram();
+    Package engine;
+    engine.name = QStringLiteral("yt-dlp");
+    engine.fileName = EngineFileName();
+    engine.assetName = EngineAssetName();
+    engine.currentVersion = program.isEmpty() ? QString() : ReadProgramVersion(program);
+    engine.expectedDigest = [&source](const Release &release, const ReleaseAsset &asset, QString *expected) {
+        return signedEngineDigest(source, release, asset, expected);
+    };
+    engine.versionOf = ReadProgramVersion;
+    EngineUpdateResult result = Update(engine, observer).run(source.feedUrl);
+    if (result.outcome == EngineUpdateResult::Outcome::AlreadyCurrent)
+        result.path = program;
+    return result;
+}
+
+EngineUpdateResult InstallDeno(const QString &feedUrl, EngineUpdateObserver &observer) {
+    const JavaScriptRuntime runtime = FindJavaScriptRuntime();
+    Package deno;
+    deno.name = QStringLiteral("Deno");
+#ifdef Q_OS_WIN
+    deno.fileName = QStringLiteral("deno.exe");
+#else
+    deno.fileName = QStringLiteral("deno");
+#endif
+    deno.assetName = DenoAssetName();
+    deno.zipEntry = deno.fileName;
+    deno.currentVersion = runtime.kind == QStringLiteral("deno") ? runtime.version : QString();
+    deno.expectedDigest = publishedDenoDigest;
+    deno.versionOf = [](const QString &program) { return RuntimeVersionNumber(ReadProgramVersion(program)); };
+    EngineUpdateResult result = Update(deno, observer).run(feedUrl);
+    if (result.outcome == EngineUpdateResult::Outcome::AlreadyCurrent)
+        result.path = runtime.path;
+    return result;
 }
 
 void FetchLatestEngineRelease(const QString &feedUrl, QObject *context,

@@ -17,10 +17,11 @@
 struct EngineUpdateSource {
     QString feedUrl; // GitHub's "latest release" answer for the engine's repository
     QString keyFile; // an armored OpenPGP public key
+    QString denoFeedUrl; // the same for Deno, the JavaScript runtime
 };
 
-// The settings `EngineReleaseFeed` and `EngineSigningKey`, or the engine's own feed and the key shipped
-// beside the program.
+// The settings `EngineReleaseFeed`, `EngineSigningKey` and `DenoReleaseFeed`, or the projects' own feeds
+// and the key shipped beside the program.
 EngineUpdateSource StoredEngineUpdateSource();
 
 // What an update reports while it runs. Progress of the engine's download comes as a transfer's; Stop
@@ -48,6 +49,11 @@ struct EngineUpdateResult {
 
 // Installs the latest release when it is newer than the engine in use, into EngineInstallFolder().
 EngineUpdateResult UpdateEngine(const EngineUpdateSource &source, EngineUpdateObserver &observer);
+
+// Installs Deno's latest release into EngineInstallFolder() when there is no Deno as new. Deno signs
+// nothing: its zip must match both the release's ".sha256sum" file and GitHub's digest, and the unpacked
+// program must run and name the release's version.
+EngineUpdateResult InstallDeno(const QString &feedUrl, EngineUpdateObserver &observer);
 
 // Reads the feed in the background and calls `done` on `context`'s thread with the latest release, or
 // nothing when the feed could not be read. Nothing waits for it.

@@ -51,6 +51,11 @@
 #define TEXT_ENGINE_CURRENT "ENGINE_CURRENT", "yt-dlp %1 is the latest version."
 #define TEXT_ENGINE_UPDATE_FAILED "ENGINE_UPDATE_FAILED", "yt-dlp was not updated: %1"
 #define TEXT_ENGINE_OFFER "ENGINE_OFFER", "yt-dlp %1 is available (you have %2). Update now?"
+#define TEXT_DENO_OFFER                                                                                        \
+    "DENO_OFFER", "Some sites need a JavaScript runtime, and none was found. Install Deno from its official "  \
+                  "releases beside yt-dlp?"
+#define TEXT_DENO_INSTALLED "DENO_INSTALLED", "Deno %1 is installed and verified."
+#define TEXT_DENO_FAILED "DENO_FAILED", "Deno was not installed: %1"
 
 #include "LanguageText.h"
 
