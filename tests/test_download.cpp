@@ -74,6 +74,7 @@ private slots:
         server = new TestServer;
         server->becomeProxy();
         setInactivityTimeout(2000);
+        setRetryDelayBaseForTesting(20);
         addSiteRoutes(*server);
         addEnginePages();
         // Failures.

@@ -65,6 +65,7 @@ private slots:
         selfSigned =
             new TestServer(certificates.filePath("stranger.pem"), certificates.filePath("stranger.key"));
         setInactivityTimeout(1500);
+        setRetryDelayBaseForTesting(20);
     }
     void cleanupTestCase() {
         delete plain;
@@ -155,7 +156,10 @@ private slots:
         const QString mismatch = window.ui.messagesDifferFrom(messages);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(window.ui.errors, QStringList());
-        QCOMPARE(filesIn(window.downloads.path()), file.isEmpty() ? QStringList() : QStringList{file});
+        QStringList left = file.isEmpty() ? QStringList() : QStringList{file};
+        if (file.endsWith(".part"))
+            left << file + ".state"; // a kept partial file keeps the state that lets it be continued
+        QCOMPARE(filesIn(window.downloads.path()), left);
         QVERIFY(window.controlsRestored());
         if (QTest::currentDataTag() == QString("media: length beyond 2 GiB"))
             QCOMPARE(window.form->ProgressBar1->maximum(), 100);

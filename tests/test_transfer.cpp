@@ -46,6 +46,7 @@ private slots:
     void initTestCase() {
         server = new TestServer;
         setInactivityTimeout(1500);
+        setRetryDelayBaseForTesting(20);
     }
     void cleanupTestCase() { delete server; }
     void init() { QFile::remove(target()); }

@@ -1,4 +1,5 @@
 #include "HttpTransfer.h"
+#include "HttpRequest.h"
 
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
@@ -14,9 +15,14 @@
 
 namespace {
 
-int &inactivityTimeout() {
-    static int milliseconds = 30000;
-    return milliseconds;
+struct Timeouts {
+    int pageMs = 30000;
+    int stallMs = 20000;
+};
+
+Timeouts &timeouts() {
+    static Timeouts values;
+    return values;
 }
 
 const QByteArray UserAgent =
@@ -26,17 +32,7 @@ const QByteArray UserAgent =
 class Session {
 public:
     explicit Session(const QString &url) {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        QNetworkRequest request{QUrl(url)};
-        request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
-        // Asking for identity keeps the client from decompressing on its own: the bytes are the server's.
-        request.setRawHeader("Accept-Encoding", "identity");
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(inactivityTimeout());
-        m_reply.reset(m_manager.get(request));
+        m_reply.reset(m_manager.get(MakeHttpRequest(QUrl(url), PageInactivityMs())));
         // Bounded, so that a fast server cannot fill memory while the window is busy elsewhere.
         m_reply->setReadBufferSize(1 << 20);
     }
@@ -77,19 +73,32 @@ private:
     std::unique_ptr<QNetworkReply> m_reply;
 };
 
-constexpr qint64 BlockSize = 64 * 1024;
-
-bool isEarlyEnd(const QNetworkReply &reply, int64_t received) {
-    if (reply.error() != QNetworkReply::NoError)
-        return true;
-    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() && received < length.toLongLong();
-}
-
 } // namespace
 
+QNetworkRequest MakeHttpRequest(const QUrl &url, int inactivityMs) {
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
+    // Asking for identity keeps the client from decompressing on its own: the bytes are the server's.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(inactivityMs);
+    return request;
+}
+
+int PageInactivityMs() {
+    return timeouts().pageMs;
+}
+
+int TransferStallMs() {
+    return timeouts().stallMs;
+}
+
 void setInactivityTimeout(int milliseconds) {
-    inactivityTimeout() = milliseconds;
+    timeouts().pageMs = milliseconds;
+    timeouts().stallMs = milliseconds;
 }
 
 namespace {
@@ -187,107 +196,6 @@ PageAnswer FetchPageOrMedia(const QString &url) {
 QByteArray FetchPage(const QString &url) {
     const PageAnswer answer = FetchPageOrMedia(url);
     return answer.isMedia ? QByteArray() : answer.body;
-}
-
-DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer) {
-    DownloadResult result;
-    if (url.isEmpty() || fileName.isEmpty())
-        return result;
-    Session session(url);
-    QNetworkReply &reply = session.reply();
-    session.waitForHeaders(observer);
-
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A redirect that could not be followed (a loop, or from https to http) leaves its 3xx answer behind.
-    const bool redirectRefused = status.isValid() && status.toInt() >= 300 && status.toInt() < 400 &&
-                                 reply.isFinished() && reply.error() != QNetworkReply::NoError;
-    if (!status.isValid() || redirectRefused) {
-        // Nothing answered (or Stop came first): no file is created.
-        if (observer.stopRequested())
-            result.outcome = DownloadResult::Outcome::Stopped;
-        return result;
-    }
-    result.httpStatus = status.toInt();
-    if (result.httpStatus >= 400) {
-        result.outcome = DownloadResult::Outcome::HttpError;
-        return result;
-    }
-    const QVariant lengthHeader = reply.header(QNetworkRequest::ContentLengthHeader);
-    const int64_t total = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
-    if (total >= 0)
-        observer.contentLengthKnown(total);
-
-    // The body goes to "<name>.part" and takes the target's name only when it is whole, so an earlier
-    // complete file of that name is never replaced by a broken one.
-    QFile file(PartialFileName(fileName));
-    auto fileError = [&] {
-        result.outcome = DownloadResult::Outcome::FileError;
-        result.reason = file.errorString() + QStringLiteral(": ") + fileName;
-        return result;
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fileError();
-
-    // Reads take whatever has arrived, in large blocks, and hand it on as the full 2050-byte reads of a
-    // blocking reader (only the last read of a body is shorter): the file, the bar, the progress text and
-    // Stop all move exactly as they would with such reads, whatever sizes the network delivers.
-    std::vector<char> buffer(BlockSize + FullReadSize);
-    qsizetype start = 0, held = 0; // the bytes in the buffer not yet handed on
-    bool ended = false;
-    uint32_t runningCount = 0;
-    int64_t received = 0;
-    bool stopped = false;
-    ThrottledEventPump events;
-    for (;;) {
-        events.pump();
-        if (held < FullReadSize && !ended) {
-            std::memmove(buffer.data(), buffer.data() + start, held);
-            start = 0;
-            session.waitForData(&observer);
-            const qint64 n = reply.isOpen() ? reply.read(buffer.data() + held, BlockSize) : 0;
-            // Written whole as it arrives; a stop cuts the file back to what was counted.
-            if (n > 0 && file.write(buffer.data() + held, n) != n)
-                return fileError();
-            if (n > 0)
-                held += n;
-            else
-                ended = true;
-        }
-        const qsizetype bytes = held >= FullReadSize ? FullReadSize : ended ? held : 0;
-        if (bytes == 0 && !ended)
-            continue;
-        start += bytes;
-        held -= bytes;
-        received += bytes;
-        runningCount += static_cast<uint32_t>(bytes);
-        observer.bytesRead(bytes, runningCount, total);
-        if (observer.stopRequested()) {
-            stopped = true;
-            break;
-        }
-        if (bytes == 0)
-            break;
-        if (ended && held == 0)
-            ended = false; // the last bytes are handed on: the next read finds the end again
-    }
-    if (!file.flush() || (stopped && !file.resize(received)))
-        return fileError();
-    file.close();
-
-    const bool early = !stopped && isEarlyEnd(reply, received);
-    if (stopped || early) {
-        result.outcome = stopped ? DownloadResult::Outcome::Stopped : DownloadResult::Outcome::Incomplete;
-        result.reason = reply.errorString();
-        if (observer.deletePartialFile())
-            file.remove();
-        return result;
-    }
-    if (!ReplaceFile(file.fileName(), fileName, &result.reason)) {
-        result.outcome = DownloadResult::Outcome::FileError;
-        return result;
-    }
-    result.outcome = DownloadResult::Outcome::Completed;
-    return result;
 }
 
 QString PartialFileName(const QString &fileName) {

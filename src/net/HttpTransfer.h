@@ -46,6 +46,11 @@ public:
     virtual bool deletePartialFile() const = 0;
     // A download of several files starts its `index`th (from 1) of `count`; the counts start over.
     virtual void itemStarting(int index, int count) { Q_UNUSED(index); Q_UNUSED(count); }
+    // The transfer goes on from `bytes` already in the partial file (a resumed download), or starts over
+    // from 0 (the file changed on the server): the running count starts there.
+    virtual void resumedAt(int64_t bytes) { Q_UNUSED(bytes); }
+    // How many connections bring the bytes now.
+    virtual void connectionsInUse(int count) { Q_UNUSED(count); }
 };
 
 struct DownloadResult {
@@ -54,7 +59,8 @@ struct DownloadResult {
         Stopped,    // the user stopped it
         NotOpened,  // no address, no connection, refused: no file was created
         HttpError,  // the server answered with an error status: no file was created
-        Incomplete, // the connection ended or stalled before the whole body arrived
+        Incomplete, // the connection ended or stalled before the whole body arrived, retries and all, or
+                    // the file changed on the server twice while it came in
         FileError,  // the target could not be created or written: the reason names the file
     };
     Outcome outcome = Outcome::NotOpened;
@@ -64,11 +70,27 @@ struct DownloadResult {
     bool succeeded() const { return outcome == Outcome::Completed; }
 };
 
+// How a download may use the network.
+struct TransferOptions {
+    int connections = 4; // at most this many at once (1 to 16), where the server takes byte ranges
+};
+
 // Streams the answer into "<fileName>.part", never holding the body in memory, and renames it to
-// `fileName` (replacing an existing file) when the whole body has arrived. A stopped or incomplete
-// transfer leaves the ".part" file, or nothing when the observer says it may be deleted. A target that
-// cannot be created or written ends the transfer as a FileError with the system's reason.
-DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer);
+// `fileName` (replacing an existing file) when the whole body has arrived. A body of 4 MiB or more from a
+// server that takes byte ranges comes over several connections, each writing its part at its offset; a
+// connection that drops or stalls is retried from where it stopped. Beside the partial file a state file
+// ("<name>.part.state") records which bytes have arrived: starting the same download again continues it.
+// A stopped or incomplete transfer leaves the ".part" file and its state, or nothing when the observer
+// says it may be deleted. A target that cannot be created or written ends the transfer as a FileError
+// with the system's reason.
+DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer,
+                            const TransferOptions &options = {});
+
+// The ConnectionsPerDownload setting, within 1 to 16 (4 when it is not set).
+int StoredConnectionsPerDownload();
+
+// Tests shorten the waits between retries (1, 2, 4, 8 and 16 seconds for a base of 1000).
+void setRetryDelayBaseForTesting(int milliseconds);
 
 // The read of a blocking reader that a transfer's progress counts in: the running count, the bar and the
 // progress text move by this many bytes per read, and only a body's last read is shorter.
@@ -77,5 +99,6 @@ constexpr qsizetype FullReadSize = 2050;
 // The partial file of a download to `fileName`.
 QString PartialFileName(const QString &fileName);
 
-// How long a transfer may go without receiving a byte before it counts as broken (milliseconds).
+// How long a page fetch or a download's connection may go without receiving a byte before it counts as
+// broken (milliseconds): 30 s for pages and 20 s for downloads unless set here.
 void setInactivityTimeout(int milliseconds);
