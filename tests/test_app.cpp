@@ -6,6 +6,7 @@
 #include "app/uFrmEULA.h"
 
 #include <QAccessible>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -47,6 +48,7 @@ QStringList accessibilityProblems(QWidget *root) {
         const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QProgressBar *>(widget) || link;
         // Parts of a composite control speak through it (a list's text field, a page bar's buttons).
         if (!control || widget->window() != root || qobject_cast<QComboBox *>(widget->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||
             widget->inherits("QToolButton") ||
             widget->inherits("QScrollBar") || widget->inherits("QTabBar"))
             continue;

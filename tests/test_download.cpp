@@ -375,7 +375,12 @@ private slots:
         QCOMPARE(processesNaming(window.downloads.path()), 0); // gone at once, not left to finish
         QCOMPARE(window.ui.messageTexts(), QStringList());
         const QStringList left = QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left, deleteStopped ? QStringList() : QStringList{"Slow clip.mp4.part"});
+        // Kept, the engine's partial file keeps its working name, which the next download continues.
+        if (deleteStopped)
+            QCOMPARE(left, QStringList());
+        else
+            QVERIFY2(left.size() == 1 && left.first().startsWith(".clipharbor-") && left.first().endsWith(".part"),
+                     qPrintable(left.join(", ")));
         QVERIFY(window.controlsRestored());
     }
 

@@ -322,7 +322,8 @@ private slots:
                                "UpdateEngine1.Caption", "CheckBox6.Caption", "JS_RUNTIME", "JS_RUNTIME_NONE",
                                "ENGINE_CHECKING", "ENGINE_DOWNLOADING", "ENGINE_VERIFYING", "ENGINE_UPDATED",
                                "ENGINE_CURRENT", "ENGINE_UPDATE_FAILED", "ENGINE_OFFER", "DENO_OFFER",
-                               "DENO_INSTALLED", "DENO_FAILED"};
+                               "DENO_INSTALLED", "DENO_FAILED", "lblConnections.Caption",
+                               "CONNECTIONS_IN_USE"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {

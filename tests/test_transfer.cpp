@@ -5,6 +5,7 @@
 
 #include <QTcpServer>
 #include <QtTest>
+#include <csignal>
 
 namespace {
 
@@ -25,6 +26,18 @@ public:
     bool stopRequested() const override { return stop; }
     bool deletePartialFile() const override { return deleteOnStop; }
 };
+
+// The test server's pattern as a file that changed `version` times has it: byte i is (i + version) % 256.
+QByteArray patternOfVersion(qint64 size, int version) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i + version) % 256);
+    return bytes;
+}
+
+bool startsPastZero(const QString &range) {
+    return range.startsWith("bytes=") && !range.startsWith("bytes=0-");
+}
 
 quint16 closedPort() {
     QTcpServer probe;
@@ -229,6 +242,7 @@ private slots:
         QCOMPARE(result.outcome, DownloadResult::Outcome::Stopped);
         QCOMPARE(observer.counts.size(), 3);
         QCOMPARE(QFile::exists(partial()), !deletePartial);
+        QCOMPARE(QFile::exists(partial() + ".state"), !deletePartial);
         QVERIFY(!QFile::exists(target()));
         if (!deletePartial)
             QCOMPARE(readFile(partial()), TestServer::patternBytes(observer.counts.last()));
@@ -294,6 +308,144 @@ private slots:
         QVERIFY(!QFile::exists(missing));
     }
 
+    // Several connections against a server that takes ranges, and each way such a server can misbehave:
+    // the file must come out byte-exact or the download must say why not.
+    void connections_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("version"); // of the file that must arrive
+        QTest::addColumn<int>("rangedRequests"); // at least this many requests asked a range
+        const int done = int(DownloadResult::Outcome::Completed);
+        QTest::newRow("split and joined") << "/ranged/12000000?n=split" << 4 << done << 0 << 3;
+        QTest::newRow("eight connections, parts taken over") << "/ranged/9000000?n=eight" << 8 << done << 0 << 7;
+        QTest::newRow("server without ranges") << "/ranged/6000000?ranges=0" << 4 << done << 0 << 0;
+        QTest::newRow("200 to a ranged request") << "/ranged/6000000?ranges=ignore" << 4 << done << 0 << 1;
+        QTest::newRow("429 beyond one connection") << "/ranged/6000000?max=1" << 4 << done << 0 << 1;
+        QTest::newRow("a connection dropped twice") << "/ranged/6000000?drop=2" << 4 << done << 0 << 3;
+        QTest::newRow("one connection dropped twice") << "/ranged/3000000?drop=2" << 1 << done << 0 << 2;
+        QTest::newRow("a stall") << "/ranged/6000000?stall=1&seconds=4" << 4 << done << 0 << 3;
+        QTest::newRow("changed mid-way: started over") << "/ranged/6000000?change=1" << 4 << done << 1 << 3;
+        QTest::newRow("changing all the time") << "/ranged/6000000?change=always" << 4
+                                               << int(DownloadResult::Outcome::Incomplete) << 0 << 0;
+    }
+    void connections() {
+        QFETCH(QString, path);
+        QFETCH(int, connections);
+        QFETCH(int, outcome);
+        QFETCH(int, version);
+        QFETCH(int, rangedRequests);
+        const qint64 size = QUrl(path).path().section('/', -1).toLongLong();
+        RecordingObserver observer;
+        const DownloadResult result = DownloadFile(server->url(path), target(), observer, {connections});
+        QCOMPARE(int(result.outcome), outcome);
+        int ranged = 0;
+        for (const QString &range : server->rangesAsked(path))
+            ranged += range.startsWith("bytes=");
+        QVERIFY2(ranged >= rangedRequests, qPrintable(server->rangesAsked(path).join(", ")));
+        if (result.outcome != DownloadResult::Outcome::Completed) {
+            QCOMPARE(result.reason, QString("the file changed on the server while it was downloaded"));
+            return;
+        }
+        QVERIFY(readFile(target()) == patternOfVersion(size, version));
+        QCOMPARE(observer.counts.last(), uint32_t(size));
+        QVERIFY(!QFile::exists(partial()) && !QFile::exists(partial() + ".state"));
+    }
+
+    // A direct media address is asked once: the answer that showed it is media is the download (a
+    // single-use link answers a second request with 403).
+    void mediaAskedOnce() {
+        const PageAnswer answer = FetchPageOrMedia(server->url("/once/300000?n=1"));
+        QVERIFY(answer.isMedia);
+        RecordingObserver observer;
+        QVERIFY(DownloadFile(answer, target(), observer).succeeded());
+        QVERIFY(readFile(target()) == TestServer::patternBytes(300000));
+    }
+
+    // A kept partial file is continued with a byte range: after Stop, and after the process was killed.
+    void resumeAfterStop() {
+        const QString path = "/ranged/6000000?rate=2000000&n=stop";
+        RecordingObserver first;
+        first.stopAfterReads = 300;
+        QCOMPARE(DownloadFile(server->url(path), target(), first, {4}).outcome, DownloadResult::Outcome::Stopped);
+        QVERIFY(QFile::exists(partial()) && QFile::exists(partial() + ".state"));
+        const int asked = server->rangesAsked(path).size();
+        RecordingObserver second;
+        QVERIFY(DownloadFile(server->url(path), target(), second, {4}).succeeded());
+        QVERIFY(readFile(target()) == patternOfVersion(6000000, 0));
+        QVERIFY(startsPastZero(server->rangesAsked(path).value(asked)));
+        QVERIFY(second.counts.first() > 2050u); // the count goes on from what was there
+        QCOMPARE(second.counts.last(), 6000000u);
+    }
+
+    void resumeAfterKill() {
+        const QString path = "/ranged/8000000?rate=400000&n=kill"; // ten seconds over four connections
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--download", server->url(path), target()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial() + ".state").size() > 0, 20000);
+        QTest::qWait(1200); // some more bytes, and a later state
+        QVERIFY(child.state() == QProcess::Running && child.processId() > 0);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(5000);
+        const int asked = server->rangesAsked(path).size();
+        RecordingObserver observer;
+        QVERIFY(DownloadFile(server->url(path), target(), observer, {4}).succeeded());
+        QVERIFY(readFile(target()) == patternOfVersion(8000000, 0));
+        QVERIFY(startsPastZero(server->rangesAsked(path).value(asked)));
+    }
+
+    // A partial file is trusted only with a state file that names its download; one that is already whole
+    // is answered 416 and completes.
+    void partialFileOnDisk_data() {
+        QTest::addColumn<QString>("stateAddress"); // "" for no state file
+        QTest::addColumn<qint64>("have");
+        QTest::addColumn<QString>("firstRange"); // what the download asked first
+        QTest::newRow("no state file") << "" << qint64(1000000) << "";
+        QTest::newRow("state of another address") << "/ranged/5000000?n=other" << qint64(1000000) << "";
+        QTest::newRow("continued") << "SAME" << qint64(1000000) << "bytes=1000000-";
+        QTest::newRow("already complete") << "SAME" << qint64(5000000) << "bytes=5000000-";
+    }
+    void partialFileOnDisk() {
+        QFETCH(QString, stateAddress);
+        QFETCH(qint64, have);
+        QFETCH(QString, firstRange);
+        const QString path = "/ranged/5000000?n=disk-" + QString(QTest::currentDataTag()).replace(' ', '-');
+        QFile part(partial());
+        QVERIFY(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        part.write(stateAddress.isEmpty() || stateAddress == "SAME" ? patternOfVersion(have, 0) : QByteArray(have, 'x'));
+        part.close();
+        if (!stateAddress.isEmpty()) {
+            QFile state(partial() + ".state");
+            QVERIFY(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QString address = server->url(stateAddress == "SAME" ? path : stateAddress);
+            const QString json = "{\"address\":\"%1\",\"finalAddress\":\"%1\",\"length\":5000000,"
+                                 "\"etag\":\"\\\"v0\\\"\",\"lastModified\":\"\",\"finished\":[[0,%2]]}";
+            state.write(json.arg(address).arg(have).toUtf8());
+        }
+        RecordingObserver observer;
+        QVERIFY(DownloadFile(server->url(path), target(), observer, {4}).succeeded());
+        QVERIFY(readFile(target()) == patternOfVersion(5000000, 0));
+        QCOMPARE(server->rangesAsked(path).first(), firstRange);
+        QVERIFY(!QFile::exists(partial() + ".state"));
+    }
+
+    // Stop ends every connection at once; a deleted partial file takes its state with it.
+    void stopWithEightConnections() {
+        const QString path = "/ranged/40000000?rate=2000000&n=stop8";
+        RecordingObserver observer;
+        observer.stopAfterReads = 200;
+        observer.deleteOnStop = true;
+        int most = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] { most = qMax(most, server->openTransfers()); });
+        poll.start(20);
+        QCOMPARE(DownloadFile(server->url(path), target(), observer, {8}).outcome, DownloadResult::Outcome::Stopped);
+        poll.stop();
+        QVERIFY2(most > 1, qPrintable(QString::number(most)));
+        QTRY_COMPARE_WITH_TIMEOUT(server->openTransfers(), 0, 3000);
+        QVERIFY(!QFile::exists(partial()) && !QFile::exists(partial() + ".state"));
+    }
+
     void hugeLengthLeavesTheBarAlone() {
         RecordingObserver observer;
         const DownloadResult result = DownloadFile(server->url("/huge-length/5000"), target(), observer);
@@ -302,5 +454,17 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTransfer)
+// The child of resumeAfterKill: downloads over four connections until it is killed.
+static int downloadChild(const QString &url, const QString &file) {
+    RecordingObserver observer;
+    return DownloadFile(url, file, observer, {4}).succeeded() ? 0 : 1;
+}
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--download")
+        return downloadChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestTransfer test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_transfer.moc"

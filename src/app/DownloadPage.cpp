@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 
 void TForm1::btnDownloadClick() {
     const QString address = trimControl(Edit1->text());
@@ -33,7 +34,9 @@ void TForm1::btnDownloadClick() {
     WindowTransferObserver observer(*this);
     const VideoQuality quality = QualityFromToken(cbQuality->currentData().toString()).value_or(VideoQuality::Best);
     const DownloadJobResult result =
-        RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked(), quality}, observer);
+        RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked(), quality,
+                        spinConnections->value()},
+                       observer);
     if (!command.ending())
         showDownloadResult(result);
     restoreDownloadControls();

@@ -41,6 +41,7 @@ void TForm1::SetLanguage() {
     btnUpdateEngine->setText(Text(TEXT_ENGINE_UPDATE_BUTTON));
     UpdateEngine1->setText(Text(TEXT_ENGINE_UPDATE_MENU));
     lblQuality->setText(Text(TEXT_QUALITY_LABEL));
+    lblConnections->setText(Text(TEXT_CONNECTIONS_LABEL));
     FillQualityList(cbQuality);
     Label7->setText(text("Label7.Caption", "Converti il video in:"));
     Label8->setText(text("Label8.Caption", "Seleziona un file video da convertire:"));

@@ -41,7 +41,8 @@ void WindowTransferObserver::showRate(int64_t total) {
     // Called at every read: the line is only made anew when there is a new measurement.
     if (!m_rate.update(m_received))
         return;
-    const QString rate = RateLine(m_rate, m_received, total);
+    // Time left counts what is still to come: a resumed download's earlier bytes are not part of it.
+    const QString rate = RateLine(m_rate, m_received, total < 0 ? total : total - m_resumedFrom);
     const QString line = rate.isEmpty() ? rate : m_item + rate;
     if (!line.isEmpty() && line != m_form.lblSpeed->text())
         m_form.lblSpeed->setText(line);
@@ -60,6 +61,7 @@ void WindowTransferObserver::transferStarting() {
     m_form.stProgressInfo->show();
     m_rate.start();
     m_received = 0;
+    m_resumedFrom = 0;
     m_form.lblSpeed->clear();
     m_form.lblSpeed->show();
 }
@@ -72,6 +74,15 @@ void WindowTransferObserver::itemStarting(int index, int count) {
     m_rate.start();
     m_received = 0;
     m_form.lblSpeed->setText(m_item.chopped(2));
+}
+
+void WindowTransferObserver::resumedAt(int64_t bytes) {
+    // The bar starts where the partial file ends; the speed counts only what comes now.
+    m_position = qMin<int64_t>(bytes, m_form.ProgressBar1->maximum());
+    m_form.ProgressBar1->setValue(static_cast<int>(m_position));
+    m_rate.start();
+    m_received = 0;
+    m_resumedFrom = bytes;
 }
 
 void WindowTransferObserver::conversionStarting() {

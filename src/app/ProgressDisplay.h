@@ -21,6 +21,7 @@ public:
     bool deletePartialFile() const override;
     void transferStarting() override;
     void itemStarting(int index, int count) override;
+    void resumedAt(int64_t bytes) override;
     void conversionStarting() override;
     void encoderSize(const QString &size) override;
     bool encoderMustEnd() const override;
@@ -34,7 +35,8 @@ private:
     void showRate(int64_t total);
 
     TransferRate m_rate;
-    int64_t m_received = 0;
+    int64_t m_received = 0;     // since the transfer (or its resumption) began
+    int64_t m_resumedFrom = 0;  // bytes the partial file already held
     QString m_item; // "video 2 of 5, " while the videos of a page come in
     TForm1 &m_form;
 };

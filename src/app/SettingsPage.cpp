@@ -1,11 +1,14 @@
 #include "Unit1.h"
 #include "engine/VideoQuality.h"
+#include "net/HttpTransfer.h"
 #include "settings/uSaveReg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 // Settings are written the moment their control changes; nothing is saved on exit.
 
@@ -33,6 +36,10 @@ void TForm1::cbQualityChange() {
     RegWriteString(QStringLiteral("Quality"), cbQuality->currentData().toString());
 }
 
+void TForm1::spinConnectionsChange() {
+    RegWriteString(QStringLiteral("ConnectionsPerDownload"), QString::number(spinConnections->value()));
+}
+
 void TForm1::Edit2Change() {
     RegWriteString(QStringLiteral("VideosPath"), Edit2->text());
 }
@@ -58,6 +65,10 @@ void TForm1::restoreStoredOptions() {
         CheckBox5->setChecked(*engine);
     if (const auto check = RegTryReadBool(QStringLiteral("CheckEngineUpdates")))
         CheckBox6->setChecked(*check);
+    {
+        const QSignalBlocker quiet(spinConnections); // restoring is not a change to store
+        spinConnections->setValue(StoredConnectionsPerDownload());
+    }
     cbQuality->setCurrentIndex(qMax(0, cbQuality->findData(QualityToken(StoredVideoQuality()))));
     if (const auto language = RegTryReadString(QStringLiteral("Lang")))
         cbLang->setEditText(*language);

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -142,6 +143,7 @@ void TForm1::nameControls() {
     Label8->setBuddy(Edit3);
     Label9->setBuddy(ComboBox1);
     lblQuality->setBuddy(cbQuality);
+    lblConnections->setBuddy(spinConnections);
     btnUpdateEngine->setAccessibleName(QStringLiteral("Update yt-dlp"));
     btnBrowse->setAccessibleName(QStringLiteral("Choose the download folder"));
     Button1->setAccessibleName(QStringLiteral("Choose a video file"));
@@ -221,11 +223,15 @@ void TForm1::buildSettingsPage() {
     CheckBox6 = make<QCheckBox>(TabSheet2, "CheckBox6", 16, 128, 520, 22);
     CheckBox6->setText(Text(TEXT_ENGINE_CHECK_AT_START));
     CheckBox6->setChecked(true);
-    lblEngine = makeLabel(TabSheet2, "lblEngine", QString(), 16, 168, 410);
-    btnUpdateEngine = make<QPushButton>(TabSheet2, "btnUpdateEngine", 436, 163, 100, 26);
+    lblConnections = makeLabel(TabSheet2, "lblConnections", Text(TEXT_CONNECTIONS_LABEL), 16, 158, 300);
+    spinConnections = make<QSpinBox>(TabSheet2, "spinConnections", 320, 154, 60, 24);
+    spinConnections->setRange(1, 16);
+    spinConnections->setValue(4);
+    lblEngine = makeLabel(TabSheet2, "lblEngine", QString(), 16, 196, 410);
+    btnUpdateEngine = make<QPushButton>(TabSheet2, "btnUpdateEngine", 436, 191, 100, 26);
     btnUpdateEngine->setText(Text(TEXT_ENGINE_UPDATE_BUTTON));
-    lblJsRuntime = makeLabel(TabSheet2, "lblJsRuntime", QString(), 16, 196, 520);
-    lblEngineStatus = make<QLabel>(TabSheet2, "lblEngineStatus", 16, 222, 520, 54);
+    lblJsRuntime = makeLabel(TabSheet2, "lblJsRuntime", QString(), 16, 222, 520);
+    lblEngineStatus = make<QLabel>(TabSheet2, "lblEngineStatus", 16, 246, 520, 54);
     lblEngineStatus->setWordWrap(true);
     lblEngineStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -294,6 +300,7 @@ void TForm1::connectHandlers() {
     on(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
     on(CheckBox6, &QCheckBox::toggled, &TForm1::CheckBox6Click);
     on(cbQuality, &QComboBox::activated, &TForm1::cbQualityChange);
+    on(spinConnections, &QSpinBox::valueChanged, &TForm1::spinConnectionsChange);
     on(btnUpdateEngine, &QPushButton::clicked, &TForm1::UpdateEngineClick);
     on(UpdateEngine1, &QAction::triggered, &TForm1::UpdateEngineClick);
     on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);

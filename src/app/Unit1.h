@@ -13,6 +13,7 @@ class QMenu;
 class QAction;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QWidget;
 class QFrame;
@@ -55,6 +56,8 @@ public:
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox4;
     QCheckBox *CheckBox5; // "Use yt-dlp for other sites"
     QCheckBox *CheckBox6; // "Check for yt-dlp updates at start"
+    QLabel *lblConnections;
+    QSpinBox *spinConnections; // connections per download, 1 to 16
     QLabel *lblEngine, *lblJsRuntime, *lblEngineStatus; // the engine in use, its runtime, an update's progress
     QPushButton *btnUpdateEngine;
     // Language page.
@@ -82,6 +85,7 @@ public:
     void CheckBox5Click();
     void CheckBox6Click();
     void cbQualityChange();
+    void spinConnectionsChange();
     void Edit2Change();
     // The extraction engine: what is in use, and its verified update (button and menu).
     void UpdateEngineClick();

@@ -43,10 +43,17 @@ public:
         }
         m_item = Text(TEXT_VIDEO_N_OF).arg(index).arg(count) + QStringLiteral(": ");
         m_received = 0;
+        m_resumedFrom = 0;
         m_total = -1;
         m_rate.start();
     }
     void contentLengthKnown(int64_t length) override { m_total = length; }
+    void resumedAt(int64_t bytes) override {
+        m_resumedFrom = bytes;
+        m_received = 0;
+        m_rate.start();
+    }
+    void connectionsInUse(int count) override { m_connections = count; }
     void bytesRead(int64_t bytes, uint32_t, int64_t) override {
         m_received += bytes;
         m_rate.update(m_received);
@@ -65,14 +72,19 @@ public:
 
 private:
     QString progressLine() const {
+        const int64_t have = m_resumedFrom + m_received;
         QString line = m_item;
         if (m_total > 0)
-            line = QString::number(m_received * 100 / m_total) + QStringLiteral("% ");
-        line += SizeText(m_received);
+            line += QString::number(have * 100 / m_total) + QStringLiteral("% ");
+        line += SizeText(have);
         if (m_total >= 0)
             line += QStringLiteral(" / ") + SizeText(m_total);
-        const QString rate = RateLine(m_rate, m_received, m_total);
-        return rate.isEmpty() ? line : line + QStringLiteral(", ") + rate;
+        const QString rate = RateLine(m_rate, m_received, m_total < 0 ? m_total : m_total - m_resumedFrom);
+        if (!rate.isEmpty())
+            line += QStringLiteral(", ") + rate;
+        if (m_connections > 1)
+            line += QStringLiteral(", ") + Text(TEXT_CONNECTIONS_IN_USE).arg(m_connections);
+        return line;
     }
 
     ConsoleProgress &m_progress;
@@ -82,6 +94,8 @@ private:
     int64_t m_received = 0;
     int64_t m_total = -1;
     QString m_item; // "video 2 of 5: " while the videos of a page come in
+    int64_t m_resumedFrom = 0; // bytes a continued partial file already held
+    int m_connections = 0;
 };
 
 // The engine's update, told on standard error.
@@ -140,7 +154,8 @@ QString downloadFailure(const DownloadJobResult &result) {
 } // namespace
 
 int DownloadAddresses(const QStringList &addresses, const QString &folderText, const QString &preset,
-                      VideoQuality quality, ConsoleProgress &progress, const InterruptSignal &interrupt) {
+                      VideoQuality quality, int connections, ConsoleProgress &progress,
+                      const InterruptSignal &interrupt) {
     QDir().mkpath(folderText);
     const QString choice = preset.isEmpty() ? Text(TEXT_DO_NOT_CONVERT_VIDEO) : preset;
     const bool useEngine = RegTryReadBool(QStringLiteral("UseExtractionEngine")).value_or(true);
@@ -156,7 +171,7 @@ int DownloadAddresses(const QStringList &addresses, const QString &folderText, c
         }
         ConsoleDownloadObserver observer(progress, interrupt);
         const DownloadJobResult result =
-            RunDownloadJob({address, folderText, choice, useEngine, quality}, observer);
+            RunDownloadJob({address, folderText, choice, useEngine, quality, connections}, observer);
         progress.finish();
         // Every file that arrived is told, also when a later video of the page failed.
         for (const SavedFile &file : result.files) {

@@ -11,10 +11,12 @@ class InterruptSignal;
 // any failed (each failure is told on standard error). Saved and converted files are printed on standard
 // output, one path a line.
 
-// Downloads each address in turn into `folderText` (ending in a separator) at `quality`, converting with
-// `preset` when it is not empty. Every video of a page or playlist is saved and printed.
+// Downloads each address in turn into `folderText` (ending in a separator) at `quality`, over at most
+// `connections` connections a file, converting with `preset` when it is not empty. Every video of a page
+// or playlist is saved and printed.
 int DownloadAddresses(const QStringList &addresses, const QString &folderText, const QString &preset,
-                      VideoQuality quality, ConsoleProgress &progress, const InterruptSignal &interrupt);
+                      VideoQuality quality, int connections, ConsoleProgress &progress,
+                      const InterruptSignal &interrupt);
 
 // Prints "yt-dlp VERSION (PATH)" for the engine in use; 1 with a message when there is none.
 int ShowEngine();

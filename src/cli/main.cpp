@@ -7,6 +7,7 @@
 #include "platform/AppDir.h"
 #include "platform/AppError.h"
 #include "settings/DownloadFolder.h"
+#include "net/HttpTransfer.h"
 #include "settings/uSaveReg.h"
 
 #include <QCommandLineParser>
@@ -17,7 +18,8 @@
 namespace {
 
 const char Usage[] = "Usage:\n"
-                     "  clipharbor-cli download [--to FOLDER] [--convert PRESET] [--quality QUALITY] ADDRESS...\n"
+                     "  clipharbor-cli download [--to FOLDER] [--convert PRESET] [--quality QUALITY] [--connections N]\n"
+                     "                          ADDRESS...\n"
                      "  clipharbor-cli convert (--preset PRESET | --args \"ENCODER ARGUMENTS\") FILE...\n"
                      "  clipharbor-cli presets\n"
                      "  clipharbor-cli engine [--update] [--deno]\n"
@@ -58,10 +60,12 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption quality(QStringLiteral("quality"),
                                      QStringLiteral("best, 2160p, 1440p, 1080p, 720p, 480p, 360p or audio."),
                                      QStringLiteral("QUALITY"));
+    const QCommandLineOption connections(QStringLiteral("connections"),
+                                         QStringLiteral("At most N connections a file (1 to 16)."), QStringLiteral("N"));
     const QCommandLineOption update(QStringLiteral("update"), QStringLiteral("Update yt-dlp, verified."));
     const QCommandLineOption deno(QStringLiteral("deno"),
                                   QStringLiteral("Install or update Deno, the JavaScript runtime, beside yt-dlp."));
-    parser.addOptions({to, convert, preset, args, quality, update, deno});
+    parser.addOptions({to, convert, preset, args, quality, connections, update, deno});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, convert or presets"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -94,12 +98,17 @@ int main(int argc, char *argv[]) {
                 parser.isSet(quality) ? QualityFromToken(parser.value(quality)) : StoredVideoQuality();
             if (!chosen)
                 return usageError(QStringLiteral("no quality is named \"%1\"").arg(parser.value(quality)));
+            bool numeric = true;
+            const int perFile = parser.isSet(connections) ? parser.value(connections).toInt(&numeric)
+                                                          : StoredConnectionsPerDownload();
+            if (!numeric || perFile < 1 || perFile > 16)
+                return usageError(QStringLiteral("--connections takes a number from 1 to 16"));
             const QString folder = parser.isSet(to) ? FolderWithSeparator(parser.value(to)) : StoredDownloadFolder();
-            return DownloadAddresses(items, folder, presetName, *chosen, progress, interrupt);
+            return DownloadAddresses(items, folder, presetName, *chosen, perFile, progress, interrupt);
         }
         if (command == QStringLiteral("convert")) {
             if (parser.isSet(to) || parser.isSet(convert) || parser.isSet(quality) || parser.isSet(update) ||
-                parser.isSet(deno))
+                parser.isSet(deno) || parser.isSet(connections))
                 return usageError(QStringLiteral("convert takes --preset or --args"));
             if (parser.isSet(preset) == parser.isSet(args))
                 return usageError(QStringLiteral("convert needs either --preset or --args"));
@@ -112,7 +121,8 @@ int main(int argc, char *argv[]) {
         }
         if (command == QStringLiteral("presets")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
-                parser.isSet(args) || parser.isSet(quality) || parser.isSet(update) || parser.isSet(deno))
+                parser.isSet(args) || parser.isSet(quality) || parser.isSet(update) || parser.isSet(deno) ||
+                parser.isSet(connections))
                 return usageError(QStringLiteral("presets takes nothing more"));
             for (const QString &name : PresetListNames())
                 std::printf("%s\n", name.toLocal8Bit().constData());
@@ -120,7 +130,7 @@ int main(int argc, char *argv[]) {
         }
         if (command == QStringLiteral("engine")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
-                parser.isSet(args) || parser.isSet(quality))
+                parser.isSet(args) || parser.isSet(quality) || parser.isSet(connections))
                 return usageError(QStringLiteral("engine takes only --update and --deno"));
             int status = parser.isSet(update) ? UpdateEngineCommand(progress, interrupt) : ShowEngine();
             if (parser.isSet(deno) && (status == 0 || parser.isSet(update)))

@@ -280,15 +280,12 @@ EngineResult RunExtractionEngine(const EngineRequest &request, TransferObserver 
     const bool named = nameVideos(output.videos(), base, request.folderText, result);
     const QStringList leftovers = filesUnder(base);
     if (stopped) {
+        // Kept, the engine's working files stay under their working name: the next download of the same
+        // address into the same folder continues them.
         result.outcome = EngineResult::Outcome::Stopped;
-        const bool remove = observer.deletePartialFile();
-        const QString titleBase = request.folderText + SafeFileName(output.title());
-        for (const QString &file : leftovers) {
-            if (remove)
+        if (observer.deletePartialFile()) {
+            for (const QString &file : leftovers)
                 QFile::remove(file);
-            else // kept as "<title>.<ext>.part", beside where the whole file would have gone
-                ReplaceFile(file, titleBase + extensionsAfter(base, file) +
-                                      (file.endsWith(QStringLiteral(".part")) ? QString() : QStringLiteral(".part")));
         }
         return result;
     }

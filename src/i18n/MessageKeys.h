@@ -34,6 +34,9 @@
 #define TEXT_QUALITY_LABEL "LabelQuality.Caption", "Quality:"
 #define TEXT_QUALITY_BEST "QUALITY_BEST", "Best"
 #define TEXT_QUALITY_AUDIO "QUALITY_AUDIO", "Audio only"
+// The transfer.
+#define TEXT_CONNECTIONS_LABEL "lblConnections.Caption", "Connections per download:"
+#define TEXT_CONNECTIONS_IN_USE "CONNECTIONS_IN_USE", "%1 connections"
 // Playlists and pages with several videos.
 #define TEXT_VIDEO_N_OF "VIDEO_N_OF", "video %1 of %2"
 // The engine: which one is in use, and its updates.

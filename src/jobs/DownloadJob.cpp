@@ -54,10 +54,12 @@ Outcome outcomeOf(EngineResult::Outcome engine) {
     return Outcome::EngineAbsent;
 }
 
-// The built-in transfer of `mediaUrl` into `path`.
-void transfer(const QString &mediaUrl, const QString &path, DownloadObserver &observer, DownloadJobResult &result) {
+// The built-in transfer of `media` (an address, or an answer already open) into `path`.
+template <typename Media>
+void transfer(const Media &media, const QString &path, const DownloadRequest &request, DownloadObserver &observer,
+              DownloadJobResult &result) {
     observer.transferStarting();
-    const DownloadResult transfer = DownloadFile(mediaUrl, path, observer);
+    const DownloadResult transfer = DownloadFile(media, path, observer, {request.connections});
     result.outcome = outcomeOf(transfer.outcome);
     result.httpStatus = transfer.httpStatus;
     result.reason = transfer.reason;
@@ -120,7 +122,7 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
         return result;
     }
     if (answer.isMedia) {
-        transfer(answer.mediaUrl, request.folderText + mediaFileName(address, answer.mediaUrl), observer, result);
+        transfer(answer, request.folderText + mediaFileName(address, answer.mediaUrl), request, observer, result);
     } else if (answer.tooLarge) {
         result.outcome = Outcome::PageTooLarge;
         return result;
@@ -137,8 +139,8 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
             result.outcome = Outcome::NothingFound;
             return result;
         } else {
-            transfer(media.MediaUrl, request.folderText + SafeFileName(media.Title) + media.Extension, observer,
-                     result);
+            transfer(media.MediaUrl, request.folderText + SafeFileName(media.Title) + media.Extension, request,
+                     observer, result);
         }
     }
     if (!result.saved())

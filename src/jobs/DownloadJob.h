@@ -13,6 +13,7 @@ struct DownloadRequest {
     QString conversionChoice; // the conversion list's text: a preset name converts, any other text does not
     bool useEngine = true;    // ask the extraction engine where no resolver found a media address
     VideoQuality quality = VideoQuality::Best;
+    int connections = 4;      // at most this many connections per file, where the server takes ranges
 };
 
 // One file a download saved, and what its conversion did.

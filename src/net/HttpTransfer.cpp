@@ -1,5 +1,6 @@
 #include "HttpTransfer.h"
 #include "HttpRequest.h"
+#include "OpenAnswer.h"
 
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
@@ -28,50 +29,11 @@ Timeouts &timeouts() {
 const QByteArray UserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-GB; rv:1.9.2.25) Gecko/20111212 Firefox/3.6.25";
 
-// One Internet session and one request; both end with this object on every path.
-class Session {
-public:
-    explicit Session(const QString &url) {
-        m_reply.reset(m_manager.get(MakeHttpRequest(QUrl(url), PageInactivityMs())));
-        // Bounded, so that a fast server cannot fill memory while the window is busy elsewhere.
-        m_reply->setReadBufferSize(1 << 20);
-    }
-    ~Session() {
-        if (m_reply && !m_reply->isFinished())
-            m_reply->abort();
-    }
-
-    QNetworkReply &reply() { return *m_reply; }
-
-    // Lets events through until bytes are waiting, the answer is complete, or a stop is requested
-    // while waiting. A stop that was already pending does not cut the wait short: the transfer
-    // still reads its first chunk, so a stalled server cannot keep Stop from working either.
-    void waitForData(const TransferObserver *observer) {
-        const bool stopPending = observer && observer->stopRequested();
-        auto stopNow = [&] { return observer && !stopPending && observer->stopRequested(); };
-        while (m_reply->bytesAvailable() == 0 && !m_reply->isFinished() && !stopNow() && !headersAwaited())
-            waitForEvents();
-    }
-
-    // Lets events through until the final answer's status line is in (redirects are followed).
-    void waitForHeaders(const TransferObserver &observer) {
-        m_awaitingHeaders = true;
-        waitForData(&observer);
-        m_awaitingHeaders = false;
-    }
-
-private:
-    bool headersAwaited() const {
-        if (!m_awaitingHeaders)
-            return false;
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        return status.isValid() && (status.toInt() < 300 || status.toInt() >= 400);
-    }
-
-    bool m_awaitingHeaders = false;
-    QNetworkAccessManager m_manager;
-    std::unique_ptr<QNetworkReply> m_reply;
-};
+// Lets events through until bytes are waiting or the answer is complete.
+void waitForData(const QNetworkReply &reply) {
+    while (reply.bytesAvailable() == 0 && !reply.isFinished())
+        waitForEvents();
+}
 
 } // namespace
 
@@ -155,34 +117,40 @@ PageAnswer FetchPageOrMedia(const QString &url) {
     PageAnswer answer;
     if (url.isEmpty())
         return answer;
-    Session session(url);
-    QNetworkReply &reply = session.reply();
+    auto session = std::make_shared<OpenAnswer>();
+    session->manager = std::make_unique<QNetworkAccessManager>();
+    session->reply.reset(session->manager->get(MakeHttpRequest(QUrl(url), PageInactivityMs())));
+    // Bounded, so that a fast server cannot fill memory while the window is busy elsewhere.
+    session->reply->setReadBufferSize(1 << 20);
+    QNetworkReply &reply = *session->reply;
+    // A media answer is handed on open, for the download to continue: the address is asked once.
+    auto media = [&](const QByteArray &alreadyRead) {
+        answer.isMedia = true;
+        answer.mediaUrl = reply.url().toString();
+        session->alreadyRead = alreadyRead;
+        answer.open = session;
+        return answer;
+    };
     char chunk[1024];
     bool headersLookedAt = false;
     ThrottledEventPump events;
     for (;;) {
         events.pump();
-        session.waitForData(nullptr);
+        waitForData(reply);
         if (!headersLookedAt && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             headersLookedAt = true;
             const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             // A media file is not read as a page: the caller downloads it as what it is.
             if (status >= 200 && status < 300 &&
-                IsMediaAnswer(reply.header(QNetworkRequest::ContentTypeHeader).toString(), reply.url())) {
-                answer.isMedia = true;
-                answer.mediaUrl = reply.url().toString();
-                return answer;
-            }
+                IsMediaAnswer(reply.header(QNetworkRequest::ContentTypeHeader).toString(), reply.url()))
+                return media(QByteArray());
         }
         const qint64 n = reply.isOpen() ? reply.read(chunk, sizeof chunk) : 0;
         if (n <= 0)
             break;
         // A media file served as a page (a wrong Content-Type) shows what it is in its first bytes.
-        if (answer.body.isEmpty() && hasMediaExtension(reply.url()) && LooksLikeMedia(QByteArray(chunk, n))) {
-            answer.isMedia = true;
-            answer.mediaUrl = reply.url().toString();
-            return answer;
-        }
+        if (answer.body.isEmpty() && hasMediaExtension(reply.url()) && LooksLikeMedia(QByteArray(chunk, n)))
+            return media(QByteArray(chunk, n));
         if (answer.body.size() + n > PageSizeLimit) {
             answer.body.clear();
             answer.tooLarge = true;

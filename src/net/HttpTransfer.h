@@ -3,6 +3,9 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <memory>
+
+struct OpenAnswer;
 
 // Blocking HTTP GETs that keep the window alive: both let pending window events through before
 // every read. Each call opens and closes its own session; nothing is cached.
@@ -16,8 +19,9 @@ constexpr qsizetype PageSizeLimit = 64 * 1024 * 1024;
 
 struct PageAnswer {
     QByteArray body;   // the page, or empty
-    bool isMedia = false;  // the answer is a media file itself: nothing of it was read
+    bool isMedia = false;  // the answer is a media file itself: at most its first bytes were read
     QString mediaUrl;      // then its address, after any redirect
+    std::shared_ptr<OpenAnswer> open; // and the answer itself, for DownloadFile to go on with
     bool tooLarge = false; // the answer went beyond PageSizeLimit and was dropped
 };
 
@@ -84,6 +88,10 @@ struct TransferOptions {
 // says it may be deleted. A target that cannot be created or written ends the transfer as a FileError
 // with the system's reason.
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer,
+                            const TransferOptions &options = {});
+// The same, going on with an answer already open (a page fetch's media answer, see PageAnswer): the
+// address is not asked again unless a partial file of it is continued or a connection is retried.
+DownloadResult DownloadFile(const PageAnswer &media, const QString &fileName, TransferObserver &observer,
                             const TransferOptions &options = {});
 
 // The ConnectionsPerDownload setting, within 1 to 16 (4 when it is not set).

@@ -3,6 +3,7 @@
 #include "ByteRanges.h"
 #include "HttpRequest.h"
 #include "HttpTransfer.h"
+#include "OpenAnswer.h"
 #include "PartialState.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
@@ -15,6 +16,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,7 @@ struct Connection {
     int64_t end = -1;       // one past its last byte; -1 while the length is unknown
     int64_t bodyOffset = 0; // the file offset of the next byte its answer delivers
     bool ranged = false;    // its request asked for a range
+    QByteArray alreadyRead; // body bytes read before the download took the answer over
     int failures = 0;       // in a row, without a byte between them
     QString lastError;
     QElapsedTimer quiet;    // since the last byte, or the request
@@ -81,6 +84,7 @@ struct Connection {
             reply->abort();
             reply.reset();
         }
+        alreadyRead.clear();
         state = State::Idle;
     }
 };
@@ -98,7 +102,7 @@ public:
             connection.drop();
     }
 
-    DownloadResult run();
+    DownloadResult run(OpenAnswer *open);
 
 private:
     enum class Step { Continue, Done, Stopped, Failed, Restart };
@@ -178,8 +182,9 @@ void SegmentedDownload::request(Connection &connection, int64_t from, int64_t to
 }
 
 // The first answer decides everything: the file's length and validators, whether the partial file is
-// continued, and whether the server takes ranges.
-DownloadResult SegmentedDownload::run() {
+// continued, and whether the server takes ranges. An answer already open is that first answer, unless a
+// partial file of the address is continued.
+DownloadResult SegmentedDownload::run(OpenAnswer *open) {
     m_stopPending = m_observer.stopRequested();
     if (const auto saved = LoadPartialState(StateFileName(m_partial));
         saved && saved->address == m_url && QFile::exists(m_partial) && !saved->finished.isEmpty()) {
@@ -189,12 +194,20 @@ DownloadResult SegmentedDownload::run() {
     m_connections.resize(1);
     const QList<ByteRange> missing = m_state.finished.missing(m_state.length);
     const bool resuming = m_state.length >= 0 && !m_state.finished.isEmpty();
-    if (resuming && !missing.isEmpty())
-        request(m_connections[0], missing.first().start, -1, true);
-    else if (resuming)
-        request(m_connections[0], m_state.length, -1, true); // all there: the server confirms with 416
-    else
-        request(m_connections[0], 0, -1, false);
+    Connection &probe = m_connections[0];
+    if (resuming && !missing.isEmpty()) {
+        request(probe, missing.first().start, -1, true);
+    } else if (resuming) {
+        request(probe, m_state.length, -1, true); // all there: the server confirms with 416
+    } else if (open && open->reply) {
+        probe.manager = std::move(open->manager);
+        probe.reply = std::move(open->reply);
+        probe.alreadyRead = open->alreadyRead;
+        probe.state = Connection::State::Requesting;
+        probe.quiet.start();
+    } else {
+        request(probe, 0, -1, false);
+    }
     m_wake.start();
     return firstAnswer();
 }
@@ -369,7 +382,7 @@ SegmentedDownload::Step SegmentedDownload::transfer() {
         events.pump();
         bool idle = true;
         for (Connection &connection : m_connections) {
-            if (connection.reply && connection.reply->bytesAvailable() > 0)
+            if (connection.reply && (connection.reply->bytesAvailable() > 0 || !connection.alreadyRead.isEmpty()))
                 idle = false;
         }
         if (idle && !allDone()) {
@@ -468,11 +481,18 @@ SegmentedDownload::Step SegmentedDownload::onHeaders(Connection &connection) {
 SegmentedDownload::Step SegmentedDownload::readBody(Connection &connection) {
     QNetworkReply &reply = *connection.reply;
     char buffer[BlockSize];
-    while (reply.bytesAvailable() > 0) {
+    while (reply.bytesAvailable() > 0 || !connection.alreadyRead.isEmpty()) {
         const int64_t wanted = connection.end < 0 ? BlockSize : qMin<int64_t>(BlockSize, connection.end - connection.bodyOffset);
         if (wanted <= 0)
             break;
-        const qint64 n = reply.read(buffer, wanted);
+        qint64 n;
+        if (!connection.alreadyRead.isEmpty()) {
+            n = qMin<qint64>(wanted, connection.alreadyRead.size());
+            std::memcpy(buffer, connection.alreadyRead.constData(), size_t(n));
+            connection.alreadyRead.remove(0, n);
+        } else {
+            n = reply.read(buffer, wanted);
+        }
         if (n <= 0)
             break;
         connection.quiet.start();
@@ -496,7 +516,7 @@ SegmentedDownload::Step SegmentedDownload::readBody(Connection &connection) {
         assignWork(connection);
         return Step::Continue;
     }
-    if (reply.isFinished() && reply.bytesAvailable() == 0) {
+    if (reply.isFinished() && reply.bytesAvailable() == 0 && connection.alreadyRead.isEmpty()) {
         if (reply.error() == QNetworkReply::NoError && connection.end < 0) {
             m_state.length = connection.next; // a body without a length ends with its connection
             connection.drop();
@@ -656,7 +676,14 @@ DownloadResult DownloadFile(const QString &url, const QString &fileName, Transfe
                             const TransferOptions &options) {
     if (url.isEmpty() || fileName.isEmpty())
         return {};
-    return SegmentedDownload(url, fileName, observer, options).run();
+    return SegmentedDownload(url, fileName, observer, options).run(nullptr);
+}
+
+DownloadResult DownloadFile(const PageAnswer &media, const QString &fileName, TransferObserver &observer,
+                            const TransferOptions &options) {
+    if (media.mediaUrl.isEmpty() || fileName.isEmpty())
+        return {};
+    return SegmentedDownload(media.mediaUrl, fileName, observer, options).run(media.open.get());
 }
 
 int StoredConnectionsPerDownload() {

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslSocket>
+#include <QUrl>
 #include <stdexcept>
 
 TestServer::TestServer() {
@@ -59,6 +60,33 @@ void TestServer::addGenerated(const QString &host, const QString &path, qint64 s
     QJsonObject spec{
         {QStringLiteral("host"), host}, {QStringLiteral("path"), path}, {QStringLiteral("generate"), size}};
     post(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+int TestServer::openTransfers() {
+    return get(QStringLiteral("/__connections")).toInt();
+}
+
+QStringList TestServer::rangesAsked(const QString &path) {
+    const QString body = QString::fromLatin1(get(QStringLiteral("/__ranges?key=") +
+                                                 QString::fromLatin1(QUrl::toPercentEncoding(path))));
+    return body.split(u'\n');
+}
+
+QByteArray TestServer::get(const QString &path) {
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone); // our own test server
+    if (m_tls)
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+    else
+        socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    if (!(m_tls ? socket.waitForEncrypted(5000) : socket.waitForConnected(5000)))
+        throw std::runtime_error("cannot reach the test server");
+    socket.write("GET " + path.toLatin1() + " HTTP/1.0\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    return answer.mid(answer.indexOf("\r\n\r\n") + 4);
 }
 
 void TestServer::post(const QByteArray &json) {

@@ -20,6 +20,10 @@ from urllib.parse import urlsplit, parse_qs
 
 ROUTES = {}
 ROUTES_LOCK = threading.Lock()
+RANGED = {}  # per /ranged/ address: requests seen, open connections
+RANGED_LOCK = threading.Lock()
+OPEN_TRANSFERS = [0]
+ONCE_SEEN = set()  # /once/ addresses already answered  # /ranged/ answers being sent now, across the server
 BLOCK = bytes(range(256)) * 256  # 64 KiB pattern for generated bodies
 
 
@@ -84,6 +88,90 @@ class Handler(BaseHTTPRequestHandler):
             ROUTES[(spec.get("host", "").lower(), spec["path"])] = spec
         self.answer(200, b"ok")
 
+    def serve_ranged(self, size, query, key):
+        """/ranged/SIZE: the byte pattern with ranges, validators and chosen faults.
+
+        rate=B       bytes per second per connection
+        ranges=0     no Accept-Ranges, and a range is never served (200)
+        ranges=ignore  Accept-Ranges: bytes, yet every range is answered 200
+        max=K        beyond K connections at once: 429
+        drop=N       the first N answers reset the connection halfway through their bytes
+        stall=N      the first N answers stop sending halfway through (for `seconds`)
+        change=1     the file changes after the first answer (new ETag, other bytes); change=always: at every answer
+        """
+        with RANGED_LOCK:
+            state = RANGED.setdefault(key, {"requests": [], "open": 0, "answers": 0})
+            state["requests"].append(self.headers.get("Range", ""))
+            answer_number = state["answers"]
+            state["answers"] += 1
+            if "max" in query and state["open"] >= int(query["max"]):
+                self.answer(429, b"too many connections")
+                return
+            state["open"] += 1
+            OPEN_TRANSFERS[0] += 1
+        try:
+            change = query.get("change", "")
+            version = (answer_number if change == "always" else min(answer_number, 1)) if change else 0
+            etag = '"v%d"' % version
+            ranges = query.get("ranges", "1")
+            start, end = 0, size
+            header = self.headers.get("Range", "")
+            if_range = self.headers.get("If-Range")
+            ranged = header.startswith("bytes=") and ranges == "1" and (if_range is None or if_range == etag)
+            if ranged:
+                first, _, last = header[6:].partition("-")
+                start = int(first)
+                end = int(last) + 1 if last else size
+                if start >= size:
+                    self.send_response(416)
+                    self.send_header("Content-Range", "bytes */%d" % size)
+                    self.send_header("Content-Length", "0")
+                    self.send_header("Connection", "close")
+                    self.end_headers()
+                    return
+                end = min(end, size)
+            self.send_response(206 if ranged else 200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(end - start))
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT")
+            if ranges != "0":
+                self.send_header("Accept-Ranges", "bytes")
+            if ranged:
+                self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            fault_at = (start + end) // 2
+            drop = answer_number < int(query.get("drop", "0"))
+            stall = answer_number < int(query.get("stall", "0"))
+            rate = float(query.get("rate", "0"))
+            chunk = 16384 if rate else 65536
+            began = time.monotonic()
+            at = start
+            while at < end:
+                if (drop or stall) and at >= fault_at:
+                    self.wfile.flush()
+                    if drop:
+                        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+                        self.connection.close()
+                    else:
+                        time.sleep(float(query.get("seconds", "5")))
+                    return
+                n = min(chunk, end - at, (fault_at - at) if (drop or stall) and at < fault_at else chunk)
+                offset = (at + version) % len(BLOCK)
+                piece = (BLOCK[offset:] + BLOCK)[:n] if offset + n > len(BLOCK) else BLOCK[offset:offset + n]
+                self.wfile.write(piece)
+                at += n
+                if rate:
+                    ahead = (at - start) / rate - (time.monotonic() - began)
+                    if ahead > 0:
+                        self.wfile.flush()
+                        time.sleep(ahead)
+        finally:
+            with RANGED_LOCK:
+                state["open"] -= 1
+                OPEN_TRANSFERS[0] -= 1
+
     def do_GET(self):
         self.server.requests.append(self.path)
         host, path = self.target()
@@ -107,6 +195,22 @@ class Handler(BaseHTTPRequestHandler):
         segments = parts.path.strip("/").split("/")
         name = segments[0]
         arg = int(segments[1]) if len(segments) > 1 and segments[1].isdigit() else 0
+        if name == "ranged":  # /ranged/N?...: see serve_ranged
+            return self.serve_ranged(arg, query, parts.path + "?" + parts.query)
+        if name == "__connections":  # how many /ranged/ answers are being sent now
+            return self.answer(200, str(OPEN_TRANSFERS[0]).encode())
+        if name == "__ranges":  # /__ranges?key=/ranged/N?...: the Range headers that address was asked with
+            with RANGED_LOCK:
+                seen = RANGED.get(query.get("key", ""), {"requests": []})["requests"]
+            return self.answer(200, "\n".join(seen).encode())
+        if name == "once":  # /once/N: N bytes of video the first time an address is asked, 403 after
+            with RANGED_LOCK:
+                first = path not in ONCE_SEEN
+                ONCE_SEEN.add(path)
+            if not first:
+                return self.answer(403, b"this link was already used")
+            body = pattern_bytes(arg)
+            return self.answer(200, body, {"Content-Type": "video/mp4"})
         if name == "status":  # /status/404
             return self.answer(arg, ("error page %d" % arg).encode())
         if name == "redirect":  # /redirect?to=URL
