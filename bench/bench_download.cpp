@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -49,6 +50,48 @@ public:
     int nextMark = 1;
     QStringList samples;
 };
+
+// Seconds a command takes, or a negative number when it fails or leaves a file of another size.
+static double timeCommand(const QString &program, const QStringList &arguments, const QString &file, qint64 size) {
+    QFile::remove(file);
+    QElapsedTimer clock;
+    clock.start();
+    const int status = QProcess::execute(program, arguments);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    return status == 0 && QFileInfo(file).size() == size ? seconds : -1;
+}
+
+// A server that gives each connection 5 MB/s, as many CDNs do: our transfer over 8 connections against
+// curl (one connection) and aria2c with 8.
+static void throttledComparison(TestServer &server, TForm1 &form, const QString &folder) {
+    const qint64 size = 100 * 1000 * 1000;
+    const QString url = server.url("/ranged/100000000?rate=5000000");
+    const QString target = folder + "/throttled.bin";
+    MeasuringObserver observer(form);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = DownloadFile(url, target, observer, {8}).succeeded() && QFileInfo(target).size() == size;
+    const double ours = ok ? clock.nsecsElapsed() / 1e9 : -1;
+    const double curl = timeCommand("curl", {"-s", "-o", target, url}, target, size);
+    const bool haveAria = !QStandardPaths::findExecutable("aria2c").isEmpty();
+    const double aria = haveAria ? timeCommand("aria2c", {"-q", "-x8", "-s8", "-k1M", "--allow-overwrite=true",
+                                                          "--file-allocation=none", "-d", folder, "-o",
+                                                          "throttled.bin", url},
+                                               target, size)
+                                 : -1;
+    QFile::remove(target);
+    std::printf("\n100 MB, 5 MB/s per connection:\n");
+    std::printf("DownloadFile, 8 connections: %.2f s\n", ours);
+    std::printf("curl:                        %.2f s\n", curl);
+    if (haveAria)
+        std::printf("aria2c -x8 -s8 -k1M:         %.2f s\n", aria);
+    else
+        std::printf("aria2c: not installed\n");
+    if (ours > 0 && curl > 0)
+        std::printf("speed against curl: %.2f times (goal: at least 7)\n", curl / ours);
+    if (ours > 0 && aria > 0)
+        std::printf("speed against aria2c: %.2f (goal: at least 0.95)\n", aria / ours);
+}
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -97,5 +140,6 @@ int main(int argc, char **argv) {
                 curlCpu / gib, ourCpu / curlCpu);
     std::printf("resident before: %.1f MB; during: %s; peak: %.1f MB\n", before / 1024.0,
                 qPrintable(observer.samples.join(", ")), peakKiB() / 1024.0);
+    throttledComparison(server, *window.form, folder.path());
     return 0;
 }

@@ -168,6 +168,10 @@ private slots:
         QTest::newRow("preset in lower case") << QStringList{"convert", "--preset", "mpeg audio layer 3 (mp3)", "f"};
         QTest::newRow("both preset and args") << QStringList{"convert", "--preset", "XVid Video (AVI)", "--args", "-y", "f"};
         QTest::newRow("unknown option") << QStringList{"download", "--fast", "x"};
+        QTest::newRow("unknown quality") << QStringList{"download", "--quality", "4k", "x"};
+        QTest::newRow("no connections") << QStringList{"download", "--connections", "0", "x"};
+        QTest::newRow("too many connections") << QStringList{"download", "--connections", "17", "x"};
+        QTest::newRow("engine takes no address") << QStringList{"engine", "x"};
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
@@ -199,6 +203,35 @@ private slots:
         QCOMPARE(cli.readAllStandardOutput(), QByteArray()); // nothing saved, and the queue ended there
         QCOMPARE(QFile::exists(saved("Slow.flv.part")), !deleteStopped);
         QVERIFY(!QFile::exists(saved("Slow.flv")));
+    }
+
+    // Several connections, shown in the progress; Ctrl-C keeps the partial file, and the same command
+    // continues it with a byte range.
+    void connectionsShownAndResumed() {
+        storeSettings("DelFileStopped=0\n");
+        const QString media = "/ranged/8000000/clip.mp4?rate=1000000&n=cli";
+        QProcess cli;
+        start(cli, {"download", "--to", downloads.path(), "--connections", "4", server->url(media)});
+        cli.setReadChannel(QProcess::StandardError);
+        QByteArray progress;
+        while (!progress.contains("4 connections") && cli.waitForReadyRead(20000))
+            progress += cli.readAll();
+        QVERIFY2(progress.contains("4 connections"), progress.constData());
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(QFile::exists(saved("clip.mp4.part")) && QFile::exists(saved("clip.mp4.part.state")));
+        const int asked = server->rangesAsked(media).size();
+        const Run again = run({"download", "--to", downloads.path(), server->url(media)});
+        storeSettings("");
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.out, saved("clip.mp4") + "\n");
+        QVERIFY(readFile(saved("clip.mp4")) == TestServer::patternBytes(8000000));
+        bool continued = false;
+        for (const QString &range : server->rangesAsked(media).mid(asked))
+            continued = continued || (range.startsWith("bytes=") && !range.startsWith("bytes=0-"));
+        QVERIFY(continued);
+        QVERIFY(!QFile::exists(saved("clip.mp4.part.state")));
     }
 };
 

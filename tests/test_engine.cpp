@@ -73,6 +73,15 @@ public:
     QStringList items;
 };
 
+// Stops once `stopAfter` bytes have come, keeping the partial file.
+class StoppingObserver : public DownloadObserver {
+public:
+    void bytesRead(int64_t bytes, uint32_t, int64_t) override { received += bytes; }
+    bool stopRequested() const override { return received >= stopAfter; }
+    bool deletePartialFile() const override { return false; }
+    int64_t received = 0, stopAfter = 0;
+};
+
 } // namespace
 
 class TestEngine : public QObject {
@@ -506,6 +515,31 @@ private slots:
         QCOMPARE(readFile(folder.filePath("Two clips (2).mp4")), readFile(b));
         QCOMPARE(result.files.size(), 2);
         QCOMPARE(observer.items, (QStringList{"1/2", "2/2"}));
+    }
+
+    // Stopped with the partial file kept, the engine's download goes on from where it was when it is
+    // started again for the same address and folder.
+    void engineContinuesItsPartialFile() {
+        const QString media = "/ranged/2000000?rate=500000&n=engine";
+        server->addRoute("resume.example.test", "/page",
+                         ("<html><head><title>Resumed</title></head><body><video><source src=\"http://resume.example.test" +
+                          media + "\" type=\"video/mp4\"></video></body></html>").toUtf8());
+        server->becomeProxy();
+        QTemporaryDir folder;
+        StoppingObserver first;
+        first.stopAfter = 800000;
+        const DownloadJobResult stopped =
+            RunDownloadJob({"http://resume.example.test/page", folder.path() + "/", QString(), true}, first);
+        QCOMPARE(int(stopped.outcome), int(DownloadJobResult::Outcome::Stopped));
+        const int asked = server->rangesAsked(media).size();
+        QuietObserver second;
+        const DownloadJobResult result =
+            RunDownloadJob({"http://resume.example.test/page", folder.path() + "/", QString(), true}, second);
+        QVERIFY2(result.saved(), qPrintable(result.reason));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Resumed.mp4"});
+        QVERIFY(readFile(folder.filePath("Resumed.mp4")) == TestServer::patternBytes(2000000));
+        const QString range = server->rangesAsked(media).value(asked);
+        QVERIFY2(range.startsWith("bytes=") && !range.startsWith("bytes=0-"), qPrintable(range));
     }
 
     // A media file served as text/plain is downloaded as media, not read as a page; with Audio only the

@@ -15,9 +15,19 @@ void ByteRanges::add(int64_t start, int64_t end) {
         end = std::max(end, last->end);
         ++last;
     }
+    if (last - at == 1) { // grows one range: the usual case of a stream that goes on
+        *at = {start, end};
+        return;
+    }
     const qsizetype index = at - m_ranges.begin();
     m_ranges.erase(at, last);
     m_ranges.insert(index, {start, end});
+}
+
+bool ByteRanges::intersects(int64_t start, int64_t end) const {
+    const auto at = std::upper_bound(m_ranges.begin(), m_ranges.end(), start,
+                                     [](int64_t value, const ByteRange &range) { return value < range.end; });
+    return at != m_ranges.end() && at->start < end;
 }
 
 void ByteRanges::add(const ByteRanges &other) {

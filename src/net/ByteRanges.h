@@ -18,6 +18,8 @@ public:
     void add(const ByteRanges &other);
     const QList<ByteRange> &ranges() const { return m_ranges; }
     int64_t covered() const;
+    // True when any byte of [start, end) is in the set.
+    bool intersects(int64_t start, int64_t end) const;
     // The ranges of [0, length) that are not in the set, in order.
     QList<ByteRange> missing(int64_t length) const;
     bool isEmpty() const { return m_ranges.isEmpty(); }

@@ -497,13 +497,16 @@ SegmentedDownload::Step SegmentedDownload::readBody(Connection &connection) {
             break;
         connection.quiet.start();
         // Bytes the file already has (an answer from the start of the file) are passed over.
-        int64_t at = connection.bodyOffset;
+        const int64_t at = connection.bodyOffset;
         connection.bodyOffset += n;
-        for (const ByteRange &gap : m_state.finished.missing(connection.bodyOffset)) {
+        const QList<ByteRange> gaps = m_state.finished.intersects(at, connection.bodyOffset)
+                                          ? m_state.finished.missing(connection.bodyOffset)
+                                          : QList<ByteRange>{{at, connection.bodyOffset}};
+        for (const ByteRange &gap : gaps) {
             const int64_t from = qMax(at, gap.start), to = qMin<int64_t>(connection.bodyOffset, gap.end);
             if (from >= to)
                 continue;
-            if (!m_file.seek(from) || m_file.write(buffer + (from - at), to - from) != to - from)
+            if ((m_file.pos() != from && !m_file.seek(from)) || m_file.write(buffer + (from - at), to - from) != to - from)
                 return Step::Failed;
             m_state.finished.add(from, to);
             m_uncounted += to - from;
@@ -582,7 +585,8 @@ SegmentedDownload::Step SegmentedDownload::handOutReads(bool bodyComplete) {
 bool SegmentedDownload::openPartial(bool keep) {
     if (!keep)
         QFile::remove(StateFileName(m_partial));
-    return m_file.open(keep ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate);
+    // Unbuffered: every write is a whole block at its own offset.
+    return m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | (keep ? QIODevice::NotOpen : QIODevice::Truncate));
 }
 
 // The partial file is not continued: everything starts from nothing with a plain request.
