@@ -101,6 +101,8 @@ private slots:
         row("page: self-signed certificate", selfSigned->url("/p/anything?youtube."), {}, {failed});
         row("page: body ends early", plain->url("/short/3000?announce=9000&youtube."), {},
             {"The download failed: [download] Got error: Downloaded 3000 bytes, expected 9000 bytes*"});
+        row("page: nothing arrives", plain->url("/stall-headers?seconds=5&youtube."), {}, {"No data arrived for *"});
+        row("page: stalls mid-body", plain->url("/stall/100?seconds=5&youtube."), {}, {"No data arrived for *"});
         row("page: compressed although not asked", plain->url("/gzip?youtube."), {}, {done}, "gzip.unknown_video");
         row("page: 50 MB", plain->url("/p/big?youtube."),
             QByteArray(50 << 20, 'x') + youtubePage(media("/bytes/4000"), "big"), {done}, "big.flv");

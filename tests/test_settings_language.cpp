@@ -323,7 +323,7 @@ private slots:
                                "ENGINE_CHECKING", "ENGINE_DOWNLOADING", "ENGINE_VERIFYING", "ENGINE_UPDATED",
                                "ENGINE_CURRENT", "ENGINE_UPDATE_FAILED", "ENGINE_OFFER", "DENO_OFFER",
                                "DENO_INSTALLED", "DENO_FAILED", "lblConnections.Caption",
-                               "CONNECTIONS_IN_USE"};
+                               "CONNECTIONS_IN_USE", "PAGE_STALLED"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {

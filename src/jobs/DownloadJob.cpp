@@ -126,6 +126,9 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
     } else if (answer.tooLarge) {
         result.outcome = Outcome::PageTooLarge;
         return result;
+    } else if (answer.stalled) {
+        result.outcome = Outcome::PageStalled;
+        return result;
     } else if (answer.body.isEmpty()) {
         result.outcome = Outcome::FailedToConnect;
         return result;

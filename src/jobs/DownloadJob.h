@@ -34,6 +34,7 @@ struct DownloadJobResult {
         FileError,       // the file could not be created or written
         Abandoned,       // the front end went away while the page came in
         PageTooLarge,    // the page went beyond the size a page may have
+        PageStalled,     // the page's server sent nothing for the page inactivity limit
         NothingFound,    // no resolver applies and the engine found nothing or is off (`reason`: its line)
         EngineAbsent,    // no resolver could read the page and there is no engine to ask
         EngineFailed,    // the engine found a video but could not download it (`reason`: its line)

@@ -17,6 +17,8 @@ QString failureText(const DownloadJobResult &result) {
         return result.reason;
     case Outcome::PageTooLarge:
         return Text(TEXT_PAGE_TOO_LARGE);
+    case Outcome::PageStalled:
+        return Text(TEXT_PAGE_STALLED).arg(PageInactivityMs() / 1000);
     case Outcome::NothingFound:
         return result.reason.isEmpty() ? Text(TEXT_NOTHING_FOUND) : Text(TEXT_NOTHING_FOUND_ENGINE).arg(result.reason);
     case Outcome::EngineAbsent:

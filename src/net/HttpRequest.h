@@ -7,7 +7,5 @@
 // the system's proxy, and an inactivity limit so that a silent server cannot hold a command forever.
 QNetworkRequest MakeHttpRequest(const QUrl &url, int inactivityMs);
 
-// How long a page fetch may receive nothing before it fails (milliseconds).
-int PageInactivityMs();
 // How long a download's connection may receive nothing before it is retried (milliseconds).
 int TransferStallMs();

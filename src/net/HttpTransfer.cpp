@@ -158,6 +158,11 @@ PageAnswer FetchPageOrMedia(const QString &url) {
         }
         answer.body.append(chunk, n);
     }
+    // Our inactivity limit is the only thing that cancels a page fetch.
+    answer.stalled = reply.error() == QNetworkReply::OperationCanceledError ||
+                     reply.error() == QNetworkReply::TimeoutError;
+    if (answer.stalled)
+        answer.body.clear();
     return answer;
 }
 

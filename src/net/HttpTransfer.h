@@ -23,6 +23,7 @@ struct PageAnswer {
     QString mediaUrl;      // then its address, after any redirect
     std::shared_ptr<OpenAnswer> open; // and the answer itself, for DownloadFile to go on with
     bool tooLarge = false; // the answer went beyond PageSizeLimit and was dropped
+    bool stalled = false;  // nothing arrived for the page inactivity limit: what came is dropped
 };
 
 // The same, except that an answer that is media (a video or audio type, or a generic binary type with a
@@ -106,6 +107,9 @@ constexpr qsizetype FullReadSize = 2050;
 
 // The partial file of a download to `fileName`.
 QString PartialFileName(const QString &fileName);
+
+// How long a page fetch may go without receiving a byte (milliseconds).
+int PageInactivityMs();
 
 // How long a page fetch or a download's connection may go without receiving a byte before it counts as
 // broken (milliseconds): 30 s for pages and 20 s for downloads unless set here.
