@@ -72,8 +72,7 @@ QStringList TestServer::rangesAsked(const QString &path) {
     return body.split(u'\n');
 }
 
-QByteArray TestServer::get(const QString &path) {
-    QSslSocket socket;
+void TestServer::connectTo(QSslSocket &socket) const {
     socket.setPeerVerifyMode(QSslSocket::VerifyNone); // our own test server
     if (m_tls)
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
@@ -81,6 +80,11 @@ QByteArray TestServer::get(const QString &path) {
         socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
     if (!(m_tls ? socket.waitForEncrypted(5000) : socket.waitForConnected(5000)))
         throw std::runtime_error("cannot reach the test server");
+}
+
+QByteArray TestServer::get(const QString &path) {
+    QSslSocket socket;
+    connectTo(socket);
     socket.write("GET " + path.toLatin1() + " HTTP/1.0\r\n\r\n");
     QByteArray answer;
     while (socket.waitForReadyRead(5000))
@@ -91,13 +95,7 @@ QByteArray TestServer::get(const QString &path) {
 
 void TestServer::post(const QByteArray &json) {
     QSslSocket socket;
-    socket.setPeerVerifyMode(QSslSocket::VerifyNone); // our own test server
-    if (m_tls)
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
-    else
-        socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-    if (!(m_tls ? socket.waitForEncrypted(5000) : socket.waitForConnected(5000)))
-        throw std::runtime_error("cannot reach the test server");
+    connectTo(socket);
     socket.write("POST /__route HTTP/1.0\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" +
                  json);
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {

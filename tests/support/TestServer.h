@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QString>
 
+class QSslSocket;
+
 // The loopback HTTP server of the tests (test_server.py): registered routes, misbehaving answers, and
 // the role of an HTTP proxy for any host name.
 class TestServer {
@@ -36,6 +38,8 @@ public:
 private:
     void start(const QStringList &arguments);
     void post(const QByteArray &json);
+    // Connects `socket` to this server (with TLS for an HTTPS server).
+    void connectTo(QSslSocket &socket) const;
     // The body of a plain GET of `path` on this server.
     QByteArray get(const QString &path);
     bool m_tls = false;
