@@ -93,6 +93,7 @@ private:
         const int count = fields.section(u' ', 1, 1).toInt();
         const QString extractor = fields.section(u' ', 2, 2);
         m_title = withoutLoneNumber(jsonText(fields.section(u' ', 3)), extractor, count);
+        m_observer.titleKnown(m_title);
         if (index == m_index)
             return;
         m_index = index;

@@ -59,6 +59,7 @@ template <typename Media>
 void transfer(const Media &media, const QString &path, const DownloadRequest &request, DownloadObserver &observer,
               DownloadJobResult &result) {
     observer.transferStarting();
+    observer.titleKnown(QFileInfo(path).completeBaseName());
     const DownloadResult transfer = DownloadFile(media, path, observer, {request.connections});
     result.outcome = outcomeOf(transfer.outcome);
     result.httpStatus = transfer.httpStatus;
@@ -115,10 +116,15 @@ const SavedFile *DownloadJobResult::failedConversion() const {
 DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserver &observer) {
     DownloadJobResult result;
     const QString address = RewriteShortLink(WithScheme(request.address));
-    const PageAnswer answer = FetchPageOrMedia(address);
+    // Stop works while the page comes in, as it does during the transfer.
+    const PageAnswer answer = FetchPageOrMedia(address, [&observer] { return observer.stopRequested(); });
     bool builtIn = true; // the built-in transfer brought one file; the engine chose its own formats
     if (observer.abandoned()) {
         result.outcome = Outcome::Abandoned;
+        return result;
+    }
+    if (answer.stopped) {
+        result.outcome = Outcome::Stopped;
         return result;
     }
     if (answer.isMedia) {

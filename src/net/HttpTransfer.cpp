@@ -1,13 +1,8 @@
 #include "HttpTransfer.h"
 #include "HttpRequest.h"
 #include "OpenAnswer.h"
-
 #include "platform/EventPump.h"
-#include "platform/FileReplace.h"
 
-#include <QFile>
-#include <cstring>
-#include <vector>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -29,9 +24,9 @@ Timeouts &timeouts() {
 const QByteArray UserAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-GB; rv:1.9.2.25) Gecko/20111212 Firefox/3.6.25";
 
-// Lets events through until bytes are waiting or the answer is complete.
-void waitForData(const QNetworkReply &reply) {
-    while (reply.bytesAvailable() == 0 && !reply.isFinished())
+// Lets events through until bytes are waiting, the answer is complete, or `stop` says to stop.
+void waitForData(const QNetworkReply &reply, const std::function<bool()> &stop) {
+    while (reply.bytesAvailable() == 0 && !reply.isFinished() && !(stop && stop()))
         waitForEvents();
 }
 
@@ -113,7 +108,7 @@ bool LooksLikeMedia(const QByteArray &start) {
     return control * 10 > head.size();
 }
 
-PageAnswer FetchPageOrMedia(const QString &url) {
+PageAnswer FetchPageOrMedia(const QString &url, const std::function<bool()> &stop) {
     PageAnswer answer;
     if (url.isEmpty())
         return answer;
@@ -136,7 +131,13 @@ PageAnswer FetchPageOrMedia(const QString &url) {
     ThrottledEventPump events;
     for (;;) {
         events.pump();
-        waitForData(reply);
+        waitForData(reply, stop);
+        if (stop && stop()) {
+            reply.abort();
+            PageAnswer stopped;
+            stopped.stopped = true;
+            return stopped;
+        }
         if (!headersLookedAt && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             headersLookedAt = true;
             const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct OpenAnswer;
@@ -24,12 +25,14 @@ struct PageAnswer {
     std::shared_ptr<OpenAnswer> open; // and the answer itself, for DownloadFile to go on with
     bool tooLarge = false; // the answer went beyond PageSizeLimit and was dropped
     bool stalled = false;  // nothing arrived for the page inactivity limit: what came is dropped
+    bool stopped = false;  // the caller asked to stop while the page came in
 };
 
 // The same, except that an answer that is media (a video or audio type, or a generic binary type with a
 // media file extension, or an address with a media extension whose first bytes are media) is not read
 // beyond its first bytes, and a page beyond the limit is dropped.
-PageAnswer FetchPageOrMedia(const QString &url);
+// `stop`, when given, is asked while the answer is waited for: true ends the fetch at once, as stopped.
+PageAnswer FetchPageOrMedia(const QString &url, const std::function<bool()> &stop = {});
 
 // True when an answer of `contentType` from `address` is a media file rather than a page.
 bool IsMediaAnswer(const QString &contentType, const QUrl &address);
@@ -54,6 +57,8 @@ public:
     // The transfer goes on from `bytes` already in the partial file (a resumed download), or starts over
     // from 0 (the file changed on the server): the running count starts there.
     virtual void resumedAt(int64_t bytes) { Q_UNUSED(bytes); }
+    // The title of what comes (the video's, or the file's name).
+    virtual void titleKnown(const QString &title) { Q_UNUSED(title); }
     // How many connections bring the bytes now.
     virtual void connectionsInUse(int count) { Q_UNUSED(count); }
 };
