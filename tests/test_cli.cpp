@@ -191,7 +191,9 @@ private slots:
         storeSettings(deleteStopped ? "DelFileStopped=1\n" : "DelFileStopped=0\n");
         QFile::remove(saved("Slow.flv.part"));
         QProcess cli;
-        start(cli, {"download", "--to", downloads.path(), "www.youtube.com/watch?v=slow", "vimeo.com/24681357"});
+        // One at a time: the second address waits behind the first, and Ctrl-C ends the queue there.
+        start(cli, {"download", "--jobs", "1", "--to", downloads.path(), "www.youtube.com/watch?v=slow",
+                    "vimeo.com/24681357"});
         cli.setReadChannel(QProcess::StandardError);
         QVERIFY(cli.waitForReadyRead(20000)); // the first progress line: the bytes are coming
         ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
@@ -203,6 +205,34 @@ private slots:
         QCOMPARE(cli.readAllStandardOutput(), QByteArray()); // nothing saved, and the queue ended there
         QCOMPARE(QFile::exists(saved("Slow.flv.part")), !deleteStopped);
         QVERIFY(!QFile::exists(saved("Slow.flv")));
+    }
+
+    // Addresses from a list file and from standard input, mixed with arguments, several at once.
+    void addressLists() {
+        auto address = [this](int n) { return server->url(QString("/ranged/200000/list%1.mp4?rate=400000").arg(n)); };
+        const QString list = work.filePath("addresses.txt");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("# my videos\n\n" + address(1) + "\n   " + address(2) + "  \n# done\n").toUtf8());
+        file.close();
+        const Run result = run({"download", "--to", downloads.path(), "--jobs", "3", "-a", list, address(3)});
+        QCOMPARE(result.status, 0);
+        QStringList printed = result.out.split('\n', Qt::SkipEmptyParts);
+        printed.sort();
+        QCOMPARE(printed, (QStringList{saved("list1.mp4"), saved("list2.mp4"), saved("list3.mp4")}));
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(readFile(saved(QString("list%1.mp4").arg(n))) == TestServer::patternBytes(200000));
+
+        QProcess cli;
+        start(cli, {"download", "--to", downloads.path(), "--batch-file", "-"});
+        cli.write(("# from a pipe\n" + address(4) + "\n").toUtf8());
+        cli.closeWriteChannel();
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(cli.readAllStandardOutput()), saved("list4.mp4") + "\n");
+
+        QCOMPARE(run({"download", "--to", downloads.path(), "-a", work.filePath("no-such-list.txt")}).status, 2);
+        QCOMPARE(run({"download", "--jobs", "0", "x"}).status, 2);
     }
 
     // Several connections, shown in the progress; Ctrl-C keeps the partial file, and the same command

@@ -11,15 +11,30 @@ class InterruptSignal;
 // any failed (each failure is told on standard error). Saved and converted files are printed on standard
 // output, one path a line.
 
-// Downloads each address in turn into `folderText` (ending in a separator) at `quality`, over at most
-// `connections` connections a file, converting with `preset` when it is not empty. Every video of a page
-// or playlist is saved and printed.
-int DownloadAddresses(const QStringList &addresses, const QString &folderText, const QString &preset,
-                      VideoQuality quality, int connections, ConsoleProgress &progress,
-                      const InterruptSignal &interrupt);
+// How the addresses of a `download` are to be fetched.
+struct DownloadOptions {
+    QString folderText; // ends in a separator
+    QString preset;     // converts each file when not empty
+    VideoQuality quality = VideoQuality::Best;
+    int connections = 4; // per file
+    int jobs = 2;        // items at once
+};
+
+// Downloads the addresses through the download queue, `jobs` at once. Every video of a page or playlist is
+// saved; each file's path is printed as its item finishes. Ctrl-C stops every running item (the partial
+// files follow "Delete video file if the download is stopped") and ends the queue.
+int DownloadAddresses(const QStringList &addresses, const DownloadOptions &options, ConsoleProgress &progress,
+                      InterruptSignal &interrupt);
+
+// The addresses of a list file, one a line; blank lines and lines starting with "#" are skipped. "-" reads
+// standard input. False, with the reason, when the file cannot be read.
+bool ReadAddressList(const QString &file, QStringList *addresses, QString *reason);
 
 // Prints "yt-dlp VERSION (PATH)" for the engine in use; 1 with a message when there is none.
 int ShowEngine();
+
+// Prints "path" on standard output, one a line, as scripts read it.
+void printPath(const QString &path);
 
 // Brings the engine up to date, verified; 0 when updated or already current, 1 with the reason otherwise.
 int UpdateEngineCommand(ConsoleProgress &progress, const InterruptSignal &interrupt);

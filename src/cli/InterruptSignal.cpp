@@ -38,4 +38,5 @@ void InterruptSignal::onSignal() {
     while (::read(wakePipe[0], &byte, 1) > 0) {
     }
     m_raised = true;
+    emit interrupted();
 }

@@ -12,6 +12,10 @@ public:
     ~InterruptSignal() override;
     bool raised() const { return m_raised; }
 
+signals:
+    // The first Ctrl-C has come.
+    void interrupted();
+
 private:
     void onSignal();
     QSocketNotifier *m_notifier = nullptr;

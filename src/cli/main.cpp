@@ -7,6 +7,7 @@
 #include "platform/AppDir.h"
 #include "platform/AppError.h"
 #include "settings/DownloadFolder.h"
+#include "jobs/DownloadQueue.h"
 #include "net/HttpTransfer.h"
 #include "settings/uSaveReg.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const char Usage[] = "Usage:\n"
                      "  clipharbor-cli download [--to FOLDER] [--convert PRESET] [--quality QUALITY] [--connections N]\n"
-                     "                          ADDRESS...\n"
+                     "                          [--jobs N] [-a FILE]... ADDRESS...\n"
                      "  clipharbor-cli convert (--preset PRESET | --args \"ENCODER ARGUMENTS\") FILE...\n"
                      "  clipharbor-cli presets\n"
                      "  clipharbor-cli engine [--update] [--deno]\n"
@@ -62,10 +63,15 @@ int main(int argc, char *argv[]) {
                                      QStringLiteral("QUALITY"));
     const QCommandLineOption connections(QStringLiteral("connections"),
                                          QStringLiteral("At most N connections a file (1 to 16)."), QStringLiteral("N"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QStringLiteral("Download N addresses at once (1 to 16)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption batch({QStringLiteral("a"), QStringLiteral("batch-file")},
+                                   QStringLiteral("Also the addresses in FILE, one a line (\"-\": standard input)."),
+                                   QStringLiteral("FILE"));
     const QCommandLineOption update(QStringLiteral("update"), QStringLiteral("Update yt-dlp, verified."));
     const QCommandLineOption deno(QStringLiteral("deno"),
                                   QStringLiteral("Install or update Deno, the JavaScript runtime, beside yt-dlp."));
-    parser.addOptions({to, convert, preset, args, quality, connections, update, deno});
+    parser.addOptions({to, convert, preset, args, quality, connections, jobs, batch, update, deno});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, convert or presets"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -88,27 +94,37 @@ int main(int argc, char *argv[]) {
     try {
         if (command == QStringLiteral("download")) {
             if (parser.isSet(preset) || parser.isSet(args) || parser.isSet(update) || parser.isSet(deno))
-                return usageError(QStringLiteral("download takes --to, --convert and --quality"));
+                return usageError(QStringLiteral("download takes --to, --convert, --quality, --connections, --jobs and -a"));
+            for (const QString &file : parser.values(batch)) {
+                QString reason;
+                if (!ReadAddressList(file, &items, &reason))
+                    return usageError(reason);
+            }
             if (items.isEmpty())
                 return usageError(QStringLiteral("no address given"));
-            const QString presetName = parser.value(convert);
-            if (parser.isSet(convert) && !FindPreset(presetName))
-                return usageError(QStringLiteral("no preset is named \"%1\"").arg(presetName));
+            DownloadOptions options;
+            options.preset = parser.value(convert);
+            if (parser.isSet(convert) && !FindPreset(options.preset))
+                return usageError(QStringLiteral("no preset is named \"%1\"").arg(options.preset));
             const std::optional<VideoQuality> chosen =
                 parser.isSet(quality) ? QualityFromToken(parser.value(quality)) : StoredVideoQuality();
             if (!chosen)
                 return usageError(QStringLiteral("no quality is named \"%1\"").arg(parser.value(quality)));
+            options.quality = *chosen;
             bool numeric = true;
-            const int perFile = parser.isSet(connections) ? parser.value(connections).toInt(&numeric)
-                                                          : StoredConnectionsPerDownload();
-            if (!numeric || perFile < 1 || perFile > 16)
+            options.connections = parser.isSet(connections) ? parser.value(connections).toInt(&numeric)
+                                                            : StoredConnectionsPerDownload();
+            if (!numeric || options.connections < 1 || options.connections > 16)
                 return usageError(QStringLiteral("--connections takes a number from 1 to 16"));
-            const QString folder = parser.isSet(to) ? FolderWithSeparator(parser.value(to)) : StoredDownloadFolder();
-            return DownloadAddresses(items, folder, presetName, *chosen, perFile, progress, interrupt);
+            options.jobs = parser.isSet(jobs) ? parser.value(jobs).toInt(&numeric) : StoredSimultaneousDownloads();
+            if (!numeric || options.jobs < 1 || options.jobs > 16)
+                return usageError(QStringLiteral("--jobs takes a number from 1 to 16"));
+            options.folderText = parser.isSet(to) ? FolderWithSeparator(parser.value(to)) : StoredDownloadFolder();
+            return DownloadAddresses(items, options, progress, interrupt);
         }
         if (command == QStringLiteral("convert")) {
             if (parser.isSet(to) || parser.isSet(convert) || parser.isSet(quality) || parser.isSet(update) ||
-                parser.isSet(deno) || parser.isSet(connections))
+                parser.isSet(deno) || parser.isSet(connections) || parser.isSet(jobs) || parser.isSet(batch))
                 return usageError(QStringLiteral("convert takes --preset or --args"));
             if (parser.isSet(preset) == parser.isSet(args))
                 return usageError(QStringLiteral("convert needs either --preset or --args"));
@@ -122,7 +138,7 @@ int main(int argc, char *argv[]) {
         if (command == QStringLiteral("presets")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
                 parser.isSet(args) || parser.isSet(quality) || parser.isSet(update) || parser.isSet(deno) ||
-                parser.isSet(connections))
+                parser.isSet(connections) || parser.isSet(jobs) || parser.isSet(batch))
                 return usageError(QStringLiteral("presets takes nothing more"));
             for (const QString &name : PresetListNames())
                 std::printf("%s\n", name.toLocal8Bit().constData());
@@ -130,7 +146,8 @@ int main(int argc, char *argv[]) {
         }
         if (command == QStringLiteral("engine")) {
             if (!items.isEmpty() || parser.isSet(to) || parser.isSet(convert) || parser.isSet(preset) ||
-                parser.isSet(args) || parser.isSet(quality) || parser.isSet(connections))
+                parser.isSet(args) || parser.isSet(quality) || parser.isSet(connections) || parser.isSet(jobs) ||
+                parser.isSet(batch))
                 return usageError(QStringLiteral("engine takes only --update and --deno"));
             int status = parser.isSet(update) ? UpdateEngineCommand(progress, interrupt) : ShowEngine();
             if (parser.isSet(deno) && (status == 0 || parser.isSet(update)))

@@ -5,6 +5,7 @@
 #include "QueueFile.h"
 #include "i18n/MessageKeys.h"
 #include "net/TransferRate.h"
+#include "settings/uSaveReg.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDateTime>
@@ -110,7 +111,7 @@ DownloadQueue::~DownloadQueue() {
 }
 
 void DownloadQueue::setLimit(int limit) {
-    m_limit = qBound(1, limit, 4);
+    m_limit = qBound(1, limit, 16);
     schedule();
 }
 
@@ -320,4 +321,10 @@ void DownloadQueue::changed(int index, bool stateChanged) {
 void DownloadQueue::save() {
     if (!m_savedFile.isEmpty())
         SaveQueueFile(m_savedFile, m_items);
+}
+
+int StoredSimultaneousDownloads() {
+    bool ok = false;
+    const int stored = RegReadString(QStringLiteral("SimultaneousDownloads")).toInt(&ok);
+    return ok ? qBound(1, stored, 4) : 2;
 }

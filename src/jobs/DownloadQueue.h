@@ -24,7 +24,7 @@ public:
     // Ends every running item at once; they come back as interrupted at the next start.
     ~DownloadQueue() override;
 
-    // At most this many items run at once (1 to 4).
+    // At most this many items run at once (1 to 16; the window offers 1 to 4).
     void setLimit(int limit);
     int limit() const { return m_limit; }
 
@@ -77,3 +77,6 @@ private:
     qint64 m_lastProgressSave = 0;
     bool m_closing = false;
 };
+
+// The SimultaneousDownloads setting, within 1 to 4 (2 when it is not set).
+int StoredSimultaneousDownloads();
