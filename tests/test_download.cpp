@@ -3,9 +3,13 @@
 #include "FileChecks.h"
 #include "SiteRoutes.h"
 #include "WindowFixture.h"
+#include "app/QueueModel.h"
+#include "jobs/DownloadQueue.h"
 #include "net/HttpTransfer.h"
 #include "resolve/SafeFileName.h"
 
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -413,6 +417,51 @@ private slots:
 #ifndef __SANITIZE_ADDRESS__ // the sanitizer keeps freed memory in quarantine: its peak says nothing here
         QVERIFY2(peakMemoryKiB() - before < 48 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
 #endif
+    }
+
+    // Several addresses pasted into the Queue page give as many rows and files; the keys work on the list;
+    // a user looking elsewhere is told when the queue is done; a restart brings the list back.
+    void queuePage() {
+        WindowFixture window;
+        TForm1 &f = *window.form;
+        f.PageControl1->setCurrentWidget(f.TabSheet5);
+        QStringList addresses;
+        for (int i = 1; i <= 4; ++i)
+            addresses << server->url(QString("/ranged/300000/queued%1.mp4?rate=600000").arg(i));
+        f.memoAddresses->setPlainText(addresses.join("\n") + "\n\n  \n");
+        f.btnAdd->click();
+        QCOMPARE(f.memoAddresses->toPlainText(), QString());
+        QCOMPARE(f.lvQueue->model()->rowCount(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(f.queue().idle(), 30000);
+        QStringList files;
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(f.lvQueue->model()->index(row, QueueModel::State).data().toString(), QString("Done"));
+            QCOMPARE(f.lvQueue->model()->index(row, QueueModel::Title).data().toString(), QString("queued%1").arg(row + 1));
+            files << QString("queued%1.mp4").arg(row + 1);
+        }
+        QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        QCOMPARE(window.ui.notifications.size(), f.isActiveWindow() ? 0 : 1);
+        // Enter opens the file; Delete removes the row and never the file.
+        f.lvQueue->setFocus();
+        f.lvQueue->selectRow(0);
+        QTest::keyClick(f.lvQueue, Qt::Key_Return);
+        QCOMPARE(window.ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(window.downloadPath("queued1.mp4"))});
+        QTest::keyClick(f.lvQueue, Qt::Key_Delete);
+        QCOMPARE(f.lvQueue->model()->rowCount(), 3);
+        QVERIFY(QFile::exists(window.downloadPath("queued1.mp4")));
+        // A slow one left running when the window goes comes back interrupted.
+        f.memoAddresses->setPlainText(server->url("/ranged/4000000/later.mp4?rate=300000"));
+        f.btnAdd->click();
+        QTRY_VERIFY(f.queue().items().last().bytes > 0);
+        window.form.reset();
+        window.form = std::make_unique<TForm1>();
+        QCOMPARE(window.form->queue().items().size(), 4);
+        QCOMPARE(window.form->queue().items().last().state, QueueItem::State::Interrupted);
+        window.form->btnQueueClear->click();
+        QCOMPARE(window.form->queue().items().size(), 1);
+        window.form->btnQueueStart->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.form->queue().idle(), 30000);
+        QVERIFY(readFile(window.downloadPath("later.mp4")) == TestServer::patternBytes(4000000));
     }
 
     void closingDuringADownload() {

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/LanguageText.h"
+#include "QueueModel.h"
 #include "i18n/MessageKeys.h"
 #include "platform/AppDir.h"
 #include "settings/uSaveReg.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 void TForm1::SetLanguage() {
@@ -42,6 +45,23 @@ void TForm1::SetLanguage() {
     UpdateEngine1->setText(Text(TEXT_ENGINE_UPDATE_MENU));
     lblQuality->setText(Text(TEXT_QUALITY_LABEL));
     lblConnections->setText(Text(TEXT_CONNECTIONS_LABEL));
+    lblSimultaneous->setText(Text(TEXT_SIMULTANEOUS_LABEL));
+    CheckBox7->setText(Text(TEXT_QUEUE_NOTIFY));
+    tab(TabSheet5, "TabSheet5.Caption", "Queue");
+    lblAddresses->setText(Text(TEXT_QUEUE_ADDRESSES));
+    lblQueueConvert->setText(Label7->text());
+    lblQueueQuality->setText(Text(TEXT_QUALITY_LABEL));
+    FillQualityList(cbQueueQuality);
+    btnAdd->setText(Text(TEXT_QUEUE_ADD));
+    btnQueueStart->setText(Text(TEXT_QUEUE_START));
+    btnQueueStop->setText(Text(TEXT_QUEUE_STOP));
+    btnQueueResume->setText(Text(TEXT_QUEUE_RESUME));
+    btnQueueRemove->setText(Text(TEXT_QUEUE_REMOVE));
+    btnQueueOpenFolder->setText(Text(TEXT_QUEUE_OPEN_FOLDER));
+    btnQueueClear->setText(Text(TEXT_QUEUE_CLEAR));
+    for (const auto &[action, button] : std::as_const(m_queueActions))
+        action->setText(button->text());
+    m_queueModel->retranslate();
     FillQualityList(cbQuality);
     Label7->setText(text("Label7.Caption", "Converti il video in:"));
     Label8->setText(text("Label8.Caption", "Seleziona un file video da convertire:"));

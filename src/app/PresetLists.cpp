@@ -22,6 +22,11 @@ void TForm1::FillPresetLists() {
     cbConvert->setEditText(Text(TEXT_DO_NOT_CONVERT_VIDEO));
 
     const QStringList entries = LoadListFile(listFile);
+    // The queue's list only chooses: "Do not convert" first, then the presets.
+    cbQueueConvert->clear();
+    QStringList presets = entries;
+    presets.sort(Qt::CaseInsensitive);
+    cbQueueConvert->addItems(QStringList{Text(TEXT_DO_NOT_CONVERT_VIDEO)} + presets);
     ComboBox1->clear();
     fillSorted(ComboBox1, entries, Text(TEXT_CUSTOM));
     ComboBox1->setEditText(QStringLiteral("MPEG Audio Layer 3 (MP3)"));

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "engine/VideoQuality.h"
+#include "jobs/DownloadQueue.h"
 #include "net/HttpTransfer.h"
 #include "settings/uSaveReg.h"
 
@@ -69,6 +70,13 @@ void TForm1::restoreStoredOptions() {
         const QSignalBlocker quiet(spinConnections); // restoring is not a change to store
         spinConnections->setValue(StoredConnectionsPerDownload());
     }
+    {
+        const QSignalBlocker quiet(spinSimultaneous);
+        spinSimultaneous->setValue(StoredSimultaneousDownloads());
+    }
+    m_queue->setLimit(spinSimultaneous->value());
+    if (const auto notify = RegTryReadBool(QStringLiteral("NotifyQueueDone")))
+        CheckBox7->setChecked(*notify);
     cbQuality->setCurrentIndex(qMax(0, cbQuality->findData(QualityToken(StoredVideoQuality()))));
     if (const auto language = RegTryReadString(QStringLiteral("Lang")))
         cbLang->setEditText(*language);

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 
 static UiSeam *&installedSeam() {
     static UiSeam *seam = nullptr;
@@ -61,6 +65,27 @@ bool UiSeam::selectOpenFile(QString *path) {
         return false;
     *path = chosen;
     return true;
+}
+
+void UiSeam::notify(const QString &title, const QString &text) {
+    QDBusInterface service(QStringLiteral("org.freedesktop.Notifications"),
+                           QStringLiteral("/org/freedesktop/Notifications"),
+                           QStringLiteral("org.freedesktop.Notifications"), QDBusConnection::sessionBus());
+    if (service.isValid()) {
+        const QDBusMessage answer =
+            service.call(QStringLiteral("Notify"), QApplication::applicationName(), 0u, QStringLiteral("clipharbor"),
+                         title, text, QStringList(), QVariantMap(), -1);
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            return;
+    }
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    static QSystemTrayIcon *tray = nullptr;
+    if (!tray) {
+        tray = new QSystemTrayIcon(QApplication::windowIcon(), qApp);
+        tray->show();
+    }
+    tray->showMessage(title, text);
 }
 
 void UiSeam::openUrl(const QUrl &url) {

@@ -21,6 +21,9 @@ public:
     virtual void showError(const QString &text);
     virtual bool selectFolder(QString *path, const QString &title);
     virtual bool selectOpenFile(QString *path);
+    // A desktop notification: the freedesktop notification service where there is one, else a message of
+    // the system tray; nothing where neither is there.
+    virtual void notify(const QString &title, const QString &text);
     // The shell's "open": web addresses in the browser, folders in the file manager.
     virtual void openUrl(const QUrl &url);
     // "Open with the desktop's text viewer".

@@ -6,8 +6,11 @@
 #include "StillProgressBar.h"
 #include "RunningCommand.h"
 #include "convert/ConversionPresets.h"
+#include "QueueModel.h"
 #include "engine/VideoQuality.h"
 #include "i18n/MessageKeys.h"
+#include "jobs/DownloadQueue.h"
+#include "jobs/QueueFile.h"
 #include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
 #include "settings/DownloadFolder.h"
@@ -22,8 +25,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTabWidget>
 
 namespace {
@@ -114,12 +121,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
+    // The queue of the user's data folder: what was under way at the last end comes back interrupted.
+    m_queue = new DownloadQueue(DefaultQueueFile(), this);
     PageControl1 = make<QTabWidget>(client, "PageControl1", 4, 80, 557, 360);
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 26px; }"));
     buildDownloadPage();
     buildSettingsPage();
     buildLanguagePage();
     buildConverterPage();
+    buildQueuePage();
     buildMenu();
     // The window is built showing the Converter page; start-up moves to the download page at its end.
     PageControl1->setCurrentWidget(TabSheet3);
@@ -144,6 +154,11 @@ void TForm1::nameControls() {
     Label9->setBuddy(ComboBox1);
     lblQuality->setBuddy(cbQuality);
     lblConnections->setBuddy(spinConnections);
+    lblSimultaneous->setBuddy(spinSimultaneous);
+    lblAddresses->setBuddy(memoAddresses);
+    lblQueueConvert->setBuddy(cbQueueConvert);
+    lblQueueQuality->setBuddy(cbQueueQuality);
+    lvQueue->setAccessibleName(QStringLiteral("Downloads in the queue"));
     btnUpdateEngine->setAccessibleName(QStringLiteral("Update yt-dlp"));
     btnBrowse->setAccessibleName(QStringLiteral("Choose the download folder"));
     Button1->setAccessibleName(QStringLiteral("Choose a video file"));
@@ -210,28 +225,35 @@ void TForm1::buildSettingsPage() {
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("  Settings  "));
-    CheckBox1 = make<QCheckBox>(TabSheet2, "CheckBox1", 16, 16, 520, 22);
+    CheckBox1 = make<QCheckBox>(TabSheet2, "CheckBox1", 16, 10, 520, 22);
     CheckBox1->setText(QStringLiteral("Open videos path when the download is finished"));
     CheckBox1->setChecked(true);
-    CheckBox2 = make<QCheckBox>(TabSheet2, "CheckBox2", 16, 44, 520, 22);
+    CheckBox2 = make<QCheckBox>(TabSheet2, "CheckBox2", 16, 34, 520, 22);
     CheckBox2->setText(QStringLiteral("Delete video file if the download is stopped"));
-    CheckBox4 = make<QCheckBox>(TabSheet2, "CheckBox4", 16, 72, 520, 22);
+    CheckBox4 = make<QCheckBox>(TabSheet2, "CheckBox4", 16, 58, 520, 22);
     CheckBox4->setText(QStringLiteral("Do not show successfull messages"));
-    CheckBox5 = make<QCheckBox>(TabSheet2, "CheckBox5", 16, 100, 520, 22);
+    CheckBox5 = make<QCheckBox>(TabSheet2, "CheckBox5", 16, 82, 520, 22);
     CheckBox5->setText(QStringLiteral("Use yt-dlp for other sites"));
     CheckBox5->setChecked(true);
-    CheckBox6 = make<QCheckBox>(TabSheet2, "CheckBox6", 16, 128, 520, 22);
+    CheckBox6 = make<QCheckBox>(TabSheet2, "CheckBox6", 16, 106, 520, 22);
     CheckBox6->setText(Text(TEXT_ENGINE_CHECK_AT_START));
     CheckBox6->setChecked(true);
-    lblConnections = makeLabel(TabSheet2, "lblConnections", Text(TEXT_CONNECTIONS_LABEL), 16, 158, 300);
-    spinConnections = make<QSpinBox>(TabSheet2, "spinConnections", 320, 154, 60, 24);
+    CheckBox7 = make<QCheckBox>(TabSheet2, "CheckBox7", 16, 130, 520, 22);
+    CheckBox7->setText(Text(TEXT_QUEUE_NOTIFY));
+    CheckBox7->setChecked(true);
+    lblConnections = makeLabel(TabSheet2, "lblConnections", Text(TEXT_CONNECTIONS_LABEL), 16, 162, 300);
+    spinConnections = make<QSpinBox>(TabSheet2, "spinConnections", 320, 158, 60, 24);
     spinConnections->setRange(1, 16);
     spinConnections->setValue(4);
-    lblEngine = makeLabel(TabSheet2, "lblEngine", QString(), 16, 196, 410);
-    btnUpdateEngine = make<QPushButton>(TabSheet2, "btnUpdateEngine", 436, 191, 100, 26);
+    lblSimultaneous = makeLabel(TabSheet2, "lblSimultaneous", Text(TEXT_SIMULTANEOUS_LABEL), 16, 190, 300);
+    spinSimultaneous = make<QSpinBox>(TabSheet2, "spinSimultaneous", 320, 186, 60, 24);
+    spinSimultaneous->setRange(1, 4);
+    spinSimultaneous->setValue(2);
+    lblEngine = makeLabel(TabSheet2, "lblEngine", QString(), 16, 222, 410);
+    btnUpdateEngine = make<QPushButton>(TabSheet2, "btnUpdateEngine", 436, 217, 100, 26);
     btnUpdateEngine->setText(Text(TEXT_ENGINE_UPDATE_BUTTON));
-    lblJsRuntime = makeLabel(TabSheet2, "lblJsRuntime", QString(), 16, 222, 520);
-    lblEngineStatus = make<QLabel>(TabSheet2, "lblEngineStatus", 16, 246, 520, 54);
+    lblJsRuntime = makeLabel(TabSheet2, "lblJsRuntime", QString(), 16, 248, 520);
+    lblEngineStatus = make<QLabel>(TabSheet2, "lblEngineStatus", 16, 270, 520, 48);
     lblEngineStatus->setWordWrap(true);
     lblEngineStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -269,6 +291,60 @@ void TForm1::buildConverterPage() {
     Label12->hide();
 }
 
+void TForm1::buildQueuePage() {
+    TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    PageControl1->addTab(TabSheet5, QStringLiteral("  Queue  "));
+    QWidget *page = TabSheet5;
+    lblAddresses = makeLabel(page, "lblAddresses", Text(TEXT_QUEUE_ADDRESSES), 12, 6, 420);
+    memoAddresses = make<QPlainTextEdit>(page, "memoAddresses", 12, 24, 420, 56);
+    memoAddresses->setTabChangesFocus(true);
+    memoAddresses->setPlaceholderText(QStringLiteral("https://..."));
+    btnAdd = make<QPushButton>(page, "btnAdd", 440, 24, 100, 26);
+    btnAdd->setText(Text(TEXT_QUEUE_ADD));
+    lblQueueConvert = makeLabel(page, "lblQueueConvert", QStringLiteral("Convert video as:"), 12, 84, 260);
+    cbQueueConvert = make<QComboBox>(page, "cbQueueConvert", 12, 100, 320, 24);
+    cbQueueConvert->setMaxVisibleItems(20);
+    lblQueueQuality = makeLabel(page, "lblQueueQuality", Text(TEXT_QUALITY_LABEL), 340, 84, 90);
+    cbQueueQuality = make<QComboBox>(page, "cbQueueQuality", 340, 100, 90, 24);
+    FillQualityList(cbQueueQuality);
+    lvQueue = make<QTableView>(page, "lvQueue", 12, 130, 528, 150);
+    m_queueModel = new QueueModel(*m_queue, this);
+    lvQueue->setModel(m_queueModel);
+    lvQueue->setItemDelegateForColumn(QueueModel::Progress, new QueueProgressDelegate(lvQueue));
+    lvQueue->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvQueue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvQueue->verticalHeader()->hide();
+    lvQueue->verticalHeader()->setDefaultSectionSize(22);
+    lvQueue->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {170, 110, 70, 110};
+    for (int column = 0; column < 4; ++column)
+        lvQueue->setColumnWidth(column, widths[column]);
+    struct Button {
+        QPushButton *&button;
+        const char *name;
+    };
+    const Button buttons[] = {{btnQueueStart, "btnQueueStart"},   {btnQueueStop, "btnQueueStop"},
+                              {btnQueueResume, "btnQueueResume"}, {btnQueueRemove, "btnQueueRemove"},
+                              {btnQueueOpenFolder, "btnQueueOpenFolder"}, {btnQueueClear, "btnQueueClear"}};
+    int left = 12;
+    for (const Button &button : buttons) {
+        button.button = make<QPushButton>(page, button.name, left, 286, 84, 26);
+        left += 89;
+    }
+    // The list's own menu offers what the buttons do for the selected items; Delete removes them.
+    for (QPushButton *button : {btnQueueStop, btnQueueResume, btnQueueRemove, btnQueueOpenFolder}) {
+        auto *action = new QAction(lvQueue);
+        lvQueue->addAction(action);
+        m_queueActions << QPair<QAction *, QPushButton *>(action, button);
+    }
+    lvQueue->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *remove = new QShortcut(QKeySequence::Delete, lvQueue, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, guarded([this] { btnQueueRemoveClick(); }));
+    connect(m_queue, &DownloadQueue::queueDone, this, &TForm1::queueDone);
+    setAcceptDrops(true);
+}
+
 void TForm1::buildMenu() {
     Menu1 = menuBar()->addMenu(QStringLiteral("Menu"));
     Menu1->setObjectName(QStringLiteral("Menu1"));
@@ -302,6 +378,18 @@ void TForm1::connectHandlers() {
     on(cbQuality, &QComboBox::activated, &TForm1::cbQualityChange);
     on(spinConnections, &QSpinBox::valueChanged, &TForm1::spinConnectionsChange);
     on(btnUpdateEngine, &QPushButton::clicked, &TForm1::UpdateEngineClick);
+    on(btnAdd, &QPushButton::clicked, &TForm1::btnAddClick);
+    on(btnQueueStart, &QPushButton::clicked, &TForm1::btnQueueStartClick);
+    on(btnQueueStop, &QPushButton::clicked, &TForm1::btnQueueStopClick);
+    on(btnQueueResume, &QPushButton::clicked, &TForm1::btnQueueResumeClick);
+    on(btnQueueRemove, &QPushButton::clicked, &TForm1::btnQueueRemoveClick);
+    on(btnQueueOpenFolder, &QPushButton::clicked, &TForm1::btnQueueOpenFolderClick);
+    on(btnQueueClear, &QPushButton::clicked, &TForm1::btnQueueClearClick);
+    on(lvQueue, &QTableView::activated, &TForm1::lvQueueActivated);
+    on(spinSimultaneous, &QSpinBox::valueChanged, &TForm1::spinSimultaneousChange);
+    on(CheckBox7, &QCheckBox::toggled, &TForm1::CheckBox7Click);
+    for (const auto &[action, button] : std::as_const(m_queueActions))
+        connect(action, &QAction::triggered, button, &QPushButton::click);
     on(UpdateEngine1, &QAction::triggered, &TForm1::UpdateEngineClick);
     on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
     // The language and converter lists react to the user only: a pick or a typed change.

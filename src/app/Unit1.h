@@ -15,6 +15,10 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QPlainTextEdit;
+class QTableView;
+class DownloadQueue;
+class QueueModel;
 class QWidget;
 class QFrame;
 class RunningCommand;
@@ -69,6 +73,18 @@ public:
     QLineEdit *Edit3, *Edit4;
     QPushButton *Button1, *Button2;
     QComboBox *ComboBox1;
+    // Queue page: several addresses at once, kept across restarts.
+    QWidget *TabSheet5;
+    QLabel *lblAddresses, *lblQueueConvert, *lblQueueQuality;
+    QPlainTextEdit *memoAddresses;
+    QComboBox *cbQueueConvert, *cbQueueQuality;
+    QPushButton *btnAdd, *btnQueueStart, *btnQueueStop, *btnQueueResume, *btnQueueRemove, *btnQueueOpenFolder,
+        *btnQueueClear;
+    QTableView *lvQueue;
+    // Settings for the queue.
+    QLabel *lblSimultaneous;
+    QSpinBox *spinSimultaneous; // 1 to 4 downloads at once
+    QCheckBox *CheckBox7;       // "Notify me when the queue is done"
     // Menu.
     QMenu *Menu1, *Help1;
     QAction *Changelog1, *Exit1, *SupportedSites1, *About1, *UpdateEngine1;
@@ -100,6 +116,18 @@ public:
     void Button1Click();
     void ComboBox1Change();
     void Button2Click();
+    // Queue page.
+    void btnAddClick();
+    void btnQueueStartClick();
+    void btnQueueStopClick();
+    void btnQueueResumeClick();
+    void btnQueueRemoveClick();
+    void btnQueueOpenFolderClick();
+    void btnQueueClearClick();
+    void lvQueueActivated();
+    void spinSimultaneousChange();
+    void CheckBox7Click();
+    DownloadQueue &queue() const { return *m_queue; }
     // Menus and links.
     void Changelog1Click();
     void Exit1Click();
@@ -115,6 +143,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Links and text dropped on the window go to the queue's address field.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class RunningCommand;
@@ -123,6 +154,9 @@ private:
     void buildLanguagePage();
     void buildConverterPage();
     void buildMenu();
+    void buildQueuePage();
+    QList<int> selectedQueueIds() const;
+    void queueDone(int done, int failed);
     void connectHandlers();
     void nameControls();
     void restoreStoredFolder();
@@ -133,6 +167,9 @@ private:
     void restoreDownloadControls();
 
     RunningCommand *m_command = nullptr;
+    DownloadQueue *m_queue = nullptr;
+    QueueModel *m_queueModel = nullptr;
+    QList<QPair<QAction *, QPushButton *>> m_queueActions; // the list's menu, each entry doing a button's work
     std::optional<QString> m_engineVersion; // once read: the engine's version, empty when there is none
     QString m_latestEngine;                 // a newer release found at start, until it is offered
 };

@@ -54,6 +54,8 @@ public:
         return true;
     }
     void openUrl(const QUrl &url) override { openedUrls.append(url); }
+    QStringList notifications; // "title: text"
+    void notify(const QString &title, const QString &text) override { notifications.append(title + ": " + text); }
     void openTextFile(const QString &path) override { openedTextFiles.append(path); }
 
     QStringList messageTexts() const {
