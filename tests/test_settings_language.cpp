@@ -323,7 +323,10 @@ private slots:
                                "ENGINE_CHECKING", "ENGINE_DOWNLOADING", "ENGINE_VERIFYING", "ENGINE_UPDATED",
                                "ENGINE_CURRENT", "ENGINE_UPDATE_FAILED", "ENGINE_OFFER", "DENO_OFFER",
                                "DENO_INSTALLED", "DENO_FAILED", "lblConnections.Caption",
-                               "CONNECTIONS_IN_USE", "PAGE_STALLED"};
+                               "CONNECTIONS_IN_USE", "PAGE_STALLED", "TabSheet5.Caption", "lblAddresses.Caption",
+                               "btnAdd.Caption", "btnQueueStart.Caption", "btnQueueClear.Caption",
+                               "QUEUE_COLUMN_TITLE", "QUEUE_INTERRUPTED", "QUEUE_DONE_NOTICE", "CheckBox7.Caption",
+                               "lblSimultaneous.Caption"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {
