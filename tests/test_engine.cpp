@@ -11,6 +11,7 @@
 #include "engine/JavaScriptRuntime.h"
 #include "engine/ReleaseFeed.h"
 #include "jobs/DownloadJob.h"
+#include "jobs/JobMessages.h"
 #include "platform/AppDir.h"
 #include "settings/uSaveReg.h"
 
@@ -417,6 +418,31 @@ private slots:
                      int(EngineUpdateResult::Outcome::AlreadyCurrent));
         }
         qputenv("PATH", path);
+    }
+
+    // An engine more than 90 days old that fails suggests updating it; a current one does not.
+    void staleEngineSuggestsAnUpdate_data() {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("suggested");
+        QTest::newRow("old") << QByteArray("2020.01.01") << true;
+        QTest::newRow("today's") << QDate::currentDate().toString("yyyy.MM.dd").toLatin1() << false;
+    }
+    void staleEngineSuggestsAnUpdate() {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, suggested);
+        Program program;
+        writeFile(program.engine(), "#!/bin/sh\nif [ \"$1\" = --version ]; then echo " + version +
+                                        "; exit 0; fi\necho 'ERROR: [generic] Unable to download webpage'\nexit 1\n",
+                  true);
+        setAppDirForTesting(program.dir.path());
+        server->addRoute("stale.example.test", "/page", "<html><head><title>x</title></head><body>words</body></html>");
+        server->becomeProxy();
+        QuietObserver observer;
+        const DownloadJobResult result =
+            RunDownloadJob({"http://stale.example.test/page", work.path() + "/", QString(), true}, observer);
+        const QString text = DownloadFailureText(result);
+        QVERIFY2(text.startsWith("No video was found at this address"), qPrintable(text));
+        QCOMPARE(text.endsWith("updating it (Menu, Update yt-dlp) may help."), suggested);
     }
 
     // The runtime is named only to an engine that takes it; Deno is found in the engine's folder.
