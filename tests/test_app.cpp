@@ -299,7 +299,7 @@ private slots:
         QProcess install;
         install.start("cmake", {"--install", CLIPHARBOR_BUILD_DIR, "--prefix", prefix.path()});
         QVERIFY(install.waitForFinished(120000) && install.exitCode() == 0);
-        for (const QString &path : {"bin/clipharbor", "bin/clipharbor-cli", "lib/clipharbor/Langs/English.ini",
+        for (const QString &path : QStringList{"bin/clipharbor", "bin/clipharbor-cli", "lib/clipharbor/Langs/English.ini",
                                     "share/applications/clipharbor.desktop", "share/icons/hicolor/64x64/apps/clipharbor.png"})
             QVERIFY2(QFile::exists(prefix.filePath(path)), qPrintable(path));
         QFile::setPermissions(prefix.path(), QFile::permissions(prefix.path()) | QFile::ExeOther | QFile::ReadOther);
@@ -341,7 +341,7 @@ private slots:
         QSettings stored(home.filePath(".config/Plexwing/Clipharbor.conf"), QSettings::IniFormat);
         stored.setValue("EulaAccepted", 1);
         stored.sync();
-        for (const QString &made : {".config", ".config/Plexwing", ".config/Plexwing/Clipharbor.conf"})
+        for (const QString &made : QStringList{".config", ".config/Plexwing", ".config/Plexwing/Clipharbor.conf"})
             QFile::setPermissions(home.filePath(made), QFileDevice::Permissions(0x7777));
         QProcess window;
         start(window, "bin/clipharbor", {});

@@ -235,6 +235,23 @@ private slots:
         QCOMPARE(run({"download", "--jobs", "0", "x"}).status, 2);
     }
 
+    // Two downloads of the same target at once: the second ends at once and touches nothing; the first
+    // finishes whole.
+    void sameTargetTwiceAtOnce() {
+        const QString address = server->url("/ranged/3000000/twice.mp4?rate=1000000");
+        QProcess first;
+        start(first, {"download", "--to", downloads.path(), "--connections", "1", address});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved("twice.mp4.part")), 20000);
+        const Run second = run({"download", "--to", downloads.path(), address});
+        QCOMPARE(second.status, 1);
+        QVERIFY2(second.err.contains("already being downloaded"), qPrintable(second.err));
+        QCOMPARE(second.out, QString());
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(readFile(saved("twice.mp4")) == TestServer::patternBytes(3000000));
+        QVERIFY(!QFile::exists(saved("twice.mp4.part.lock")));
+    }
+
     // Several connections, shown in the progress; Ctrl-C keeps the partial file, and the same command
     // continues it with a byte range.
     void connectionsShownAndResumed() {

@@ -314,8 +314,8 @@ private slots:
                                            << QStringList{"The download failed: *"} << QStringList() << false;
         QTest::newRow("hostile title") << "http://clips.example.test/hostile" << "" << QStringList{done}
                                        << QStringList{SafeFileName(hostileTitle()) + ".mp4"} << false;
-        QTest::newRow("300-character title") << "http://clips.example.test/long" << "" << QStringList()
-                                             << QStringList() << true;
+        QTest::newRow("300-character title") << "http://clips.example.test/long" << "" << QStringList{done}
+                                             << QStringList{QString(227, 'x') + ".mp4"} << false;
         QTest::newRow("converted after it arrives")
             << "http://clips.example.test/source" << "MPEG Audio Layer 3 (MP3)" << QStringList{done}
             << QStringList{"Source clip.mp3", "Source clip.mp4"} << false;
@@ -462,6 +462,30 @@ private slots:
         window.form->btnQueueStart->click();
         QTRY_VERIFY_WITH_TIMEOUT(window.form->queue().idle(), 30000);
         QVERIFY(readFile(window.downloadPath("later.mp4")) == TestServer::patternBytes(4000000));
+    }
+
+    // Direct media without a usable name is named "video" (or its path) with its type's extension; a
+    // second file of the same name, here or through the engine, is numbered instead of replacing the first.
+    void namesThatNeverReplace() {
+        const QMap<QString, QString> mp4{{"Content-Type", "video/mp4"}};
+        server->addRoute("names.example.test", "/get/", TestServer::patternBytes(1000), 200, mp4);
+        server->addRoute("names.example.test", "/watch?v=abc", TestServer::patternBytes(2000), 200, mp4);
+        server->addRoute("names.example.test", "/watch?v=def", TestServer::patternBytes(3000), 200,
+                         {{"Content-Type", "video/webm"}});
+        server->addRoute("names.example.test", "/watch?v=ghi", TestServer::patternBytes(4000), 200, mp4);
+        WindowFixture window;
+        for (const QString &address : QStringList{"http://names.example.test/get/", "http://names.example.test/watch?v=abc",
+                                       "http://names.example.test/watch?v=def", "http://names.example.test/watch?v=ghi",
+                                       "http://clips.example.test/source", "http://clips.example.test/source"})
+            window.download(address);
+        QCOMPARE(window.ui.messageTexts(), QStringList(6, "Video downloaded successfully."));
+        QCOMPARE(QDir(window.downloads.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"Source clip (2).mp4", "Source clip.mp4", "video.mp4", "watch (2).mp4", "watch.mp4",
+                              "watch.webm"}));
+        QCOMPARE(readFile(window.downloadPath("video.mp4")), TestServer::patternBytes(1000));
+        QCOMPARE(readFile(window.downloadPath("watch.mp4")), TestServer::patternBytes(2000));
+        QCOMPARE(readFile(window.downloadPath("watch.webm")), TestServer::patternBytes(3000));
+        QCOMPARE(readFile(window.downloadPath("watch (2).mp4")), TestServer::patternBytes(4000));
     }
 
     void closingDuringADownload() {

@@ -587,9 +587,11 @@ private slots:
                                  VideoQuality::AudioOnly},
                                 observer);
         QVERIFY2(result.saved(), qPrintable(result.reason));
-        QCOMPARE(result.files.first().path, folder.filePath("plain.m4a"));
-        QCOMPARE(videoSize(folder.filePath("plain.m4a")), QString("none"));
-        QVERIFY(hasSound(folder.filePath("plain.m4a")));
+        // The earlier file is not replaced: the new one is numbered.
+        QCOMPARE(result.files.first().path, folder.filePath("plain (2).m4a"));
+        QCOMPARE(videoSize(folder.filePath("plain (2).m4a")), QString("none"));
+        QVERIFY(hasSound(folder.filePath("plain (2).m4a")));
+        QVERIFY(readFile(folder.filePath("plain.mp4")) == readFile(clip));
     }
 };
 

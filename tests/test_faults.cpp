@@ -182,7 +182,8 @@ private slots:
                                                       << QString::fromUtf16(u"clip\u202Evlf.exe\u200B.flv");
         QTest::newRow("empty") << ""
                                << ".flv";
-        QTest::newRow("300 characters") << QString(300, 'x') << "";
+        // Cut to what a file name may hold, with room for what is added on the way.
+        QTest::newRow("300 characters") << QString(300, 'x') << QString(227, 'x') + ".flv";
     }
     void hostileTitles() {
         QFETCH(QString, title);

@@ -4,6 +4,7 @@
 #include "JavaScriptRuntime.h"
 #include "resolve/SafeFileName.h"
 #include "platform/EventPump.h"
+#include "platform/FileNames.h"
 #include "platform/FileReplace.h"
 #include "platform/TextUtil.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QProcess>
 #include <csignal>
 #include <unistd.h>
@@ -173,8 +175,10 @@ QString temporaryBase(const QString &address, const QString &folderText) {
 QStringList filesUnder(const QString &base) {
     const QFileInfo info(base);
     QStringList files;
-    for (const QString &name : info.dir().entryList({info.fileName() + u'*'}, QDir::Files | QDir::Hidden))
-        files << info.dir().filePath(name);
+    for (const QString &name : info.dir().entryList({info.fileName() + u'*'}, QDir::Files | QDir::Hidden)) {
+        if (!name.endsWith(QStringLiteral(".lock"))) // ours, for as long as the engine runs
+            files << info.dir().filePath(name);
+    }
     return files;
 }
 
@@ -223,7 +227,9 @@ bool nameVideos(const QList<EngineVideo> &finished, const QString &base, const Q
     for (const EngineVideo &video : finished) {
         if (!QFileInfo(video.filePath).isFile())
             continue;
-        const QString target = folderText + SafeFileName(video.title) + extensionsAfter(base, video.filePath);
+        // Never over an earlier file: a different video of the same title is numbered.
+        const QString extension = extensionsAfter(base, video.filePath);
+        const QString target = FreeFileName(folderText, FitFileName(SafeFileName(video.title), extension), extension);
         if (!ReplaceFile(video.filePath, target, &result.reason)) {
             QFile::remove(video.filePath);
             return false;
@@ -243,6 +249,14 @@ EngineResult RunExtractionEngine(const EngineRequest &request, TransferObserver 
     result.engineVersion = CachedProgramVersion(program);
     // The engine reads "%" in its output template as a field: the folder's own are doubled.
     const QString base = temporaryBase(request.address, request.folderText);
+    // One run per address and folder: a second would write the same working files.
+    QLockFile lock(base + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+        result.outcome = EngineResult::Outcome::Busy;
+        result.reason = request.address;
+        return result;
+    }
     QString outputTemplate = base;
     outputTemplate.replace(u'%', QStringLiteral("%%"));
     outputTemplate += QStringLiteral(".%(playlist_index)s.%(ext)s");

@@ -22,6 +22,7 @@ struct EngineResult {
         Stopped,      // stopped by the user: the partial file follows the observer's answer
         FileError,    // the finished file could not take its name (`reason`: the system's reason)
         Absent,       // there is no engine on this machine
+        Busy,         // another engine run downloads the same address into the same folder now
     };
     Outcome outcome = Outcome::Absent;
     QList<EngineVideo> videos; // the videos saved, in the page's order (also when a later one failed)

@@ -35,6 +35,8 @@
 #define TEXT_QUALITY_BEST "QUALITY_BEST", "Best"
 #define TEXT_QUALITY_AUDIO "QUALITY_AUDIO", "Audio only"
 // The transfer.
+#define TEXT_ALREADY_DOWNLOADING                                                                               \
+    "ALREADY_DOWNLOADING", "This is already being downloaded by another download (%1). Nothing was changed."
 #define TEXT_PAGE_STALLED "PAGE_STALLED", "No data arrived for %1 seconds. The site may be busy; try again later."
 #define TEXT_CONNECTIONS_LABEL "lblConnections.Caption", "Connections per download:"
 #define TEXT_CONNECTIONS_IN_USE "CONNECTIONS_IN_USE", "%1 connections"

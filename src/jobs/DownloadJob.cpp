@@ -4,11 +4,13 @@
 #include "engine/EngineVersion.h"
 #include "engine/ExtractionEngine.h"
 #include "i18n/MessageKeys.h"
+#include "platform/FileNames.h"
 #include "resolve/AddressScheme.h"
 #include "resolve/SafeFileName.h"
 #include "resolve/SiteResolvers.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -30,6 +32,8 @@ Outcome outcomeOf(DownloadResult::Outcome transfer) {
         return Outcome::Incomplete;
     case DownloadResult::Outcome::FileError:
         return Outcome::FileError;
+    case DownloadResult::Outcome::Busy:
+        return Outcome::AlreadyDownloading;
     case DownloadResult::Outcome::NotOpened:
         break;
     }
@@ -48,6 +52,8 @@ Outcome outcomeOf(EngineResult::Outcome engine) {
         return Outcome::Stopped;
     case EngineResult::Outcome::FileError:
         return Outcome::FileError;
+    case EngineResult::Outcome::Busy:
+        return Outcome::AlreadyDownloading;
     case EngineResult::Outcome::Absent:
         break;
     }
@@ -68,12 +74,21 @@ void transfer(const Media &media, const QString &path, const DownloadRequest &re
         result.files.append({path, {}});
 }
 
-// The name a direct media address is saved under: its last path segment.
-QString mediaFileName(const QString &address, const QString &finalUrl) {
+// Where a direct media address is saved: its last path segment, or "video" where it has none, with the
+// extension its media type gives where the segment has none; never over an earlier file.
+QString mediaTarget(const QString &folderText, const QString &address, const PageAnswer &answer) {
     QString name = QUrl(address).fileName();
     if (name.isEmpty())
-        name = QUrl(finalUrl).fileName();
-    return SafeFileName(name);
+        name = QUrl(answer.mediaUrl).fileName();
+    const QFileInfo file(SafeFileName(name));
+    QString base = file.completeBaseName(), extension = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    if (base.isEmpty())
+        base = QStringLiteral("video");
+    if (extension.isEmpty()) {
+        const QString suffix = QMimeDatabase().mimeTypeForName(answer.mediaType).preferredSuffix();
+        extension = u'.' + (suffix.isEmpty() ? QStringLiteral("mp4") : suffix);
+    }
+    return FreeFileName(folderText, FitFileName(base, extension), extension);
 }
 
 // The extraction engine's download of every video at `address`.
@@ -128,7 +143,7 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
         return result;
     }
     if (answer.isMedia) {
-        transfer(answer, request.folderText + mediaFileName(address, answer.mediaUrl), request, observer, result);
+        transfer(answer, mediaTarget(request.folderText, address, answer), request, observer, result);
     } else if (answer.tooLarge) {
         result.outcome = Outcome::PageTooLarge;
         return result;
@@ -148,8 +163,9 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserve
             result.outcome = Outcome::NothingFound;
             return result;
         } else {
-            transfer(media.MediaUrl, request.folderText + SafeFileName(media.Title) + media.Extension, request,
-                     observer, result);
+            // The six sites' files are replaced by a new download of the same title, as they always were.
+            const QString title = FitFileName(SafeFileName(media.Title), media.Extension);
+            transfer(media.MediaUrl, request.folderText + title + media.Extension, request, observer, result);
         }
     }
     if (!result.saved())

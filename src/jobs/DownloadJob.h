@@ -39,6 +39,7 @@ struct DownloadJobResult {
         EngineAbsent,    // no resolver could read the page and there is no engine to ask
         EngineFailed,    // the engine found a video but could not download it (`reason`: its line)
         SoundFailed,     // "Audio only": the sound could not be taken out of the video (`reason`)
+        AlreadyDownloading, // another download writes the same file now (`reason`: the file)
     };
     Outcome outcome = Outcome::NotOpened;
     // The files saved, in the page's order: one, or each video of a page or playlist. Files that were whole

@@ -27,6 +27,8 @@ QString failureText(const DownloadJobResult &result) {
         return Text(TEXT_ENGINE_FAILED).arg(result.reason);
     case Outcome::SoundFailed:
         return Text(TEXT_SOUND_FAILED).arg(result.reason);
+    case Outcome::AlreadyDownloading:
+        return Text(TEXT_ALREADY_DOWNLOADING).arg(result.reason);
     case Outcome::Saved:
     case Outcome::Stopped:
     case Outcome::NotOpened:

@@ -122,6 +122,8 @@ PageAnswer FetchPageOrMedia(const QString &url, const std::function<bool()> &sto
     auto media = [&](const QByteArray &alreadyRead) {
         answer.isMedia = true;
         answer.mediaUrl = reply.url().toString();
+        answer.mediaType =
+            reply.header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed().toLower();
         session->alreadyRead = alreadyRead;
         answer.open = session;
         return answer;

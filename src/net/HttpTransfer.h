@@ -22,6 +22,7 @@ struct PageAnswer {
     QByteArray body;   // the page, or empty
     bool isMedia = false;  // the answer is a media file itself: at most its first bytes were read
     QString mediaUrl;      // then its address, after any redirect
+    QString mediaType;     // and its Content-Type, without parameters
     std::shared_ptr<OpenAnswer> open; // and the answer itself, for DownloadFile to go on with
     bool tooLarge = false; // the answer went beyond PageSizeLimit and was dropped
     bool stalled = false;  // nothing arrived for the page inactivity limit: what came is dropped
@@ -72,6 +73,7 @@ struct DownloadResult {
         Incomplete, // the connection ended or stalled before the whole body arrived, retries and all, or
                     // the file changed on the server twice while it came in
         FileError,  // the target could not be created or written: the reason names the file
+        Busy,       // another download writes this target's partial file now: nothing was touched
     };
     Outcome outcome = Outcome::NotOpened;
     int httpStatus = 0;
@@ -90,6 +92,7 @@ struct TransferOptions {
 // server that takes byte ranges comes over several connections, each writing its part at its offset; a
 // connection that drops or stalls is retried from where it stopped. Beside the partial file a state file
 // ("<name>.part.state") records which bytes have arrived: starting the same download again continues it.
+// While it writes, a lock file ("<name>.part.lock") keeps any other download of the same target away.
 // A stopped or incomplete transfer leaves the ".part" file and its state, or nothing when the observer
 // says it may be deleted. A target that cannot be created or written ends the transfer as a FileError
 // with the system's reason.

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -32,6 +33,19 @@ constexpr int64_t SplitThreshold = 4 * 1024 * 1024; // smaller files come over o
 constexpr int64_t SmallestPart = 1024 * 1024;        // no part is split below this
 constexpr qint64 BlockSize = 64 * 1024;
 constexpr int StateSaveIntervalMs = 1000;
+
+// Writes all of `data`: a short write (a disk that just filled up) is followed by another, which then
+// fails with the system's reason.
+bool writeAll(QFile &file, const char *data, qint64 size) {
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
 
 // "bytes START-END/TOTAL" of a 206 answer; false when the header is not that.
 bool parseContentRange(const QByteArray &header, int64_t *start, int64_t *end, int64_t *total) {
@@ -131,6 +145,7 @@ private:
     int m_maxConnections;
     QFile m_file;
     QTimer m_wake;
+    std::unique_ptr<QLockFile> m_lock; // held from the start to the final rename
 
     PartialState m_state;       // what the state file says; `finished` is every byte in the file
     Validators m_first;         // the file as the first answer described it
@@ -185,6 +200,19 @@ void SegmentedDownload::request(Connection &connection, int64_t from, int64_t to
 // continued, and whether the server takes ranges. An answer already open is that first answer, unless a
 // partial file of the address is continued.
 DownloadResult SegmentedDownload::run(OpenAnswer *open) {
+    // One writer of a partial file at a time; a lock left by a process that died is taken over.
+    m_lock = std::make_unique<QLockFile>(m_partial + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            // Not held by another: the folder cannot take files at all, which opening the file will tell.
+            m_file.open(QIODevice::WriteOnly);
+            return fileError();
+        }
+        m_result.outcome = DownloadResult::Outcome::Busy;
+        m_result.reason = m_fileName;
+        return m_result;
+    }
     m_stopPending = m_observer.stopRequested();
     if (const auto saved = LoadPartialState(StateFileName(m_partial));
         saved && saved->address == m_url && QFile::exists(m_partial) && !saved->finished.isEmpty()) {
@@ -506,7 +534,7 @@ SegmentedDownload::Step SegmentedDownload::readBody(Connection &connection) {
             const int64_t from = qMax(at, gap.start), to = qMin<int64_t>(connection.bodyOffset, gap.end);
             if (from >= to)
                 continue;
-            if ((m_file.pos() != from && !m_file.seek(from)) || m_file.write(buffer + (from - at), to - from) != to - from)
+            if ((m_file.pos() != from && !m_file.seek(from)) || !writeAll(m_file, buffer + (from - at), to - from))
                 return Step::Failed;
             m_state.finished.add(from, to);
             m_uncounted += to - from;
