@@ -172,6 +172,7 @@ private slots:
         QTest::newRow("no connections") << QStringList{"download", "--connections", "0", "x"};
         QTest::newRow("too many connections") << QStringList{"download", "--connections", "17", "x"};
         QTest::newRow("engine takes no address") << QStringList{"engine", "x"};
+        QTest::newRow("an empty folder") << QStringList{"download", "--to", "", "x"};
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
@@ -233,6 +234,24 @@ private slots:
 
         QCOMPARE(run({"download", "--to", downloads.path(), "-a", work.filePath("no-such-list.txt")}).status, 2);
         QCOMPARE(run({"download", "--jobs", "0", "x"}).status, 2);
+    }
+
+    // A stored folder without its final separator still gets the file inside it; what is not a web
+    // address is said to be so, and nothing is asked of the network.
+    void foldersAndAddresses() {
+        QTemporaryDir stored;
+        storeSettings("VideosPath=" + stored.filePath("vp1").toUtf8() + "\n");
+        const Run saved = run({"download", "http://www.dailymotion.com/video/xsurf"});
+        QCOMPARE(saved.status, 0);
+        QVERIFY(QFile::exists(stored.filePath("vp1/Daily surf session.mp4")));
+        QVERIFY(!QFile::exists(stored.filePath("vp1Daily surf session.mp4")));
+        storeSettings("");
+        const Run refused = run({"download", "--to", downloads.path(), "file:///etc/passwd", "ftp://files.example/a.mp4",
+                                 "/home/me/clip.mp4", "hello world"});
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err.count("Only http and https addresses can be downloaded."), 3);
+        QCOMPARE(refused.err.count("This is not a web address."), 1);
     }
 
     // Two downloads of the same target at once: the second ends at once and touches nothing; the first

@@ -22,6 +22,8 @@ private slots:
     void patternGroups();
     void addressScheme_data();
     void addressScheme();
+    void addressKinds_data();
+    void addressKinds();
     void urlDecode_data();
     void urlDecode();
     void unescapeUrlChars_data();
@@ -141,6 +143,29 @@ void TestLogic::addressScheme() {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QCOMPARE(WithScheme(typed), expected);
+}
+
+void TestLogic::addressKinds_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kind");
+    const int web = int(AddressKind::Web), other = int(AddressKind::OtherScheme), local = int(AddressKind::LocalPath),
+              none = int(AddressKind::NotAnAddress);
+    QTest::newRow("no scheme") << "www.youtube.com/watch?v=1" << web;
+    QTest::newRow("https in capitals") << "HTTPS://vimeo.com/1" << web;
+    QTest::newRow("host and port") << "localhost:8080/clip.mp4" << web;
+    QTest::newRow("file") << "file:///home/me/clip.mp4" << other;
+    QTest::newRow("ftp") << "ftp://files.example/clip.mp4" << other;
+    QTest::newRow("absolute path") << "/home/me/clip.mp4" << local;
+    QTest::newRow("home path") << "~/clip.mp4" << local;
+    QTest::newRow("drive") << "C:\\Videos\\clip.mp4" << local;
+    QTest::newRow("words") << "hello world" << none;
+    QTest::newRow("no host") << "http://" << none;
+}
+
+void TestLogic::addressKinds() {
+    QFETCH(QString, typed);
+    QFETCH(int, kind);
+    QCOMPARE(int(ClassifyAddress(typed)), kind);
 }
 
 void TestLogic::urlDecode_data() {

@@ -119,6 +119,8 @@ int main(int argc, char *argv[]) {
             options.jobs = parser.isSet(jobs) ? parser.value(jobs).toInt(&numeric) : StoredSimultaneousDownloads();
             if (!numeric || options.jobs < 1 || options.jobs > 16)
                 return usageError(QStringLiteral("--jobs takes a number from 1 to 16"));
+            if (parser.isSet(to) && parser.value(to).trimmed().isEmpty())
+                return usageError(QStringLiteral("--to needs a folder"));
             options.folderText = parser.isSet(to) ? FolderWithSeparator(parser.value(to)) : StoredDownloadFolder();
             return DownloadAddresses(items, options, progress, interrupt);
         }

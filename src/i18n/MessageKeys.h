@@ -34,6 +34,11 @@
 #define TEXT_QUALITY_LABEL "LabelQuality.Caption", "Quality:"
 #define TEXT_QUALITY_BEST "QUALITY_BEST", "Best"
 #define TEXT_QUALITY_AUDIO "QUALITY_AUDIO", "Audio only"
+// Addresses that are not for downloading.
+#define TEXT_ONLY_WEB_ADDRESSES                                                                                \
+    "ONLY_WEB_ADDRESSES", "Only http and https addresses can be downloaded. A file on this computer is "        \
+                          "converted on the Converter page."
+#define TEXT_NOT_AN_ADDRESS "NOT_AN_ADDRESS", "This is not a web address. Paste the address of a video page."
 // The transfer.
 #define TEXT_ALREADY_DOWNLOADING                                                                               \
     "ALREADY_DOWNLOADING", "This is already being downloaded by another download (%1). Nothing was changed."

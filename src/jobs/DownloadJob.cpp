@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "resolve/AddressScheme.h"
 #include "resolve/SafeFileName.h"
+#include "settings/DownloadFolder.h"
 #include "resolve/SiteResolvers.h"
 
 #include <QFileInfo>
@@ -128,8 +129,16 @@ const SavedFile *DownloadJobResult::failedConversion() const {
     return nullptr;
 }
 
-DownloadJobResult RunDownloadJob(const DownloadRequest &request, DownloadObserver &observer) {
+DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver &observer) {
     DownloadJobResult result;
+    const AddressKind kind = ClassifyAddress(asked.address);
+    if (kind != AddressKind::Web) {
+        result.outcome = kind == AddressKind::NotAnAddress ? Outcome::NotAnAddress : Outcome::NotDownloadable;
+        return result;
+    }
+    // Files go into the folder, whether or not its name ends in a separator.
+    DownloadRequest request = asked;
+    request.folderText = FolderWithSeparator(asked.folderText);
     const QString address = RewriteShortLink(WithScheme(request.address));
     // Stop works while the page comes in, as it does during the transfer.
     const PageAnswer answer = FetchPageOrMedia(address, [&observer] { return observer.stopRequested(); });

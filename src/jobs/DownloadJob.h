@@ -40,6 +40,8 @@ struct DownloadJobResult {
         EngineFailed,    // the engine found a video but could not download it (`reason`: its line)
         SoundFailed,     // "Audio only": the sound could not be taken out of the video (`reason`)
         AlreadyDownloading, // another download writes the same file now (`reason`: the file)
+        NotDownloadable, // another scheme (file://, ftp://) or a path on this computer
+        NotAnAddress,    // text that names no web address
     };
     Outcome outcome = Outcome::NotOpened;
     // The files saved, in the page's order: one, or each video of a page or playlist. Files that were whole

@@ -27,6 +27,10 @@ QString failureText(const DownloadJobResult &result) {
         return Text(TEXT_ENGINE_FAILED).arg(result.reason);
     case Outcome::SoundFailed:
         return Text(TEXT_SOUND_FAILED).arg(result.reason);
+    case Outcome::NotDownloadable:
+        return Text(TEXT_ONLY_WEB_ADDRESSES);
+    case Outcome::NotAnAddress:
+        return Text(TEXT_NOT_AN_ADDRESS);
     case Outcome::AlreadyDownloading:
         return Text(TEXT_ALREADY_DOWNLOADING).arg(result.reason);
     case Outcome::Saved:

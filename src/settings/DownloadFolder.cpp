@@ -24,5 +24,5 @@ QString DefaultDownloadFolder() {
 
 QString StoredDownloadFolder() {
     const QString stored = RegReadString(QStringLiteral("VideosPath"));
-    return stored.isEmpty() ? DefaultDownloadFolder() : stored;
+    return stored.isEmpty() ? DefaultDownloadFolder() : FolderWithSeparator(stored);
 }
