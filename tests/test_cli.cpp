@@ -184,20 +184,24 @@ private slots:
 
     void interruptStopsLikeStop_data() {
         QTest::addColumn<bool>("deleteStopped");
-        QTest::newRow("partial file kept") << false;
-        QTest::newRow("partial file deleted") << true;
+        QTest::addColumn<int>("signal");
+        QTest::newRow("partial file kept") << false << SIGINT;
+        QTest::newRow("partial file deleted") << true << SIGINT;
+        QTest::newRow("SIGTERM, as Ctrl-C") << true << SIGTERM;
     }
     void interruptStopsLikeStop() {
         QFETCH(bool, deleteStopped);
+        QFETCH(int, signal);
         storeSettings(deleteStopped ? "DelFileStopped=1\n" : "DelFileStopped=0\n");
         QFile::remove(saved("Slow.flv.part"));
+        QFile::remove(saved("Slow.flv.part.state"));
         QProcess cli;
         // One at a time: the second address waits behind the first, and Ctrl-C ends the queue there.
         start(cli, {"download", "--jobs", "1", "--to", downloads.path(), "www.youtube.com/watch?v=slow",
                     "vimeo.com/24681357"});
         cli.setReadChannel(QProcess::StandardError);
         QVERIFY(cli.waitForReadyRead(20000)); // the first progress line: the bytes are coming
-        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        ::kill(static_cast<pid_t>(cli.processId()), signal);
         QVERIFY(cli.waitForFinished(20000));
         storeSettings("");
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);

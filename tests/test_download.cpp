@@ -3,6 +3,7 @@
 #include "FileChecks.h"
 #include "SiteRoutes.h"
 #include "WindowFixture.h"
+#include "app/ProgressDisplay.h"
 #include "app/QueueModel.h"
 #include "jobs/DownloadQueue.h"
 #include "net/HttpTransfer.h"
@@ -486,6 +487,30 @@ private slots:
         QCOMPARE(readFile(window.downloadPath("watch.mp4")), TestServer::patternBytes(2000));
         QCOMPARE(readFile(window.downloadPath("watch.webm")), TestServer::patternBytes(3000));
         QCOMPARE(readFile(window.downloadPath("watch (2).mp4")), TestServer::patternBytes(4000));
+    }
+
+    // Stop ends a page that trickles in at once, quietly; the next download's text starts empty and the
+    // speed line is gone before any message.
+    void stopWhileThePageComesIn() {
+        server->addRoute("trickle.example.test", "/page", "x");
+        WindowFixture window;
+        QElapsedTimer clock;
+        QTimer::singleShot(400, [&] {
+            clock.start();
+            window.form->btnStop->click();
+        });
+        window.download(server->url("/slow/200?delay=0.2")); // a page of one byte every 200 ms
+        QVERIFY(clock.isValid() && clock.elapsed() < 2000);
+        QCOMPARE(window.ui.messageTexts(), QStringList());
+        QVERIFY(window.controlsRestored());
+        bool speedShown = true;
+        window.ui.onMessage = [&](const UiRecorder::Message &) { speedShown = window.form->lblSpeed->isVisible(); };
+        window.download("www.youtube.com/watch?v=exact");
+        QVERIFY(!speedShown);
+        QVERIFY(!window.form->stProgressInfo->text().isEmpty());
+        WindowTransferObserver observer(*window.form);
+        observer.transferStarting();
+        QCOMPARE(window.form->stProgressInfo->text(), QString());
     }
 
     void closingDuringADownload() {

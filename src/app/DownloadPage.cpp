@@ -43,6 +43,7 @@ void TForm1::btnDownloadClick() {
 }
 
 void TForm1::showDownloadResult(const DownloadJobResult &result) {
+    lblSpeed->hide(); // the transfer is over before anything is said of it
     if (const SavedFile *file = result.failedConversion())
         UiSeam::current().showMessage(MessageKind::Warning, ConversionFailureText(file->conversion.encoder));
     if (!result.saved()) {

@@ -58,6 +58,8 @@ bool WindowTransferObserver::deletePartialFile() const {
 }
 
 void WindowTransferObserver::transferStarting() {
+    // Each download's text starts empty: neither the label's name nor the last download's figures.
+    ShowProgressInfo(m_form.ProgressBar1, m_form.stProgressInfo, QString());
     m_form.stProgressInfo->show();
     m_rate.start();
     m_received = 0;

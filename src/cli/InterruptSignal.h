@@ -3,8 +3,8 @@
 
 class QSocketNotifier;
 
-// Turns the first Ctrl-C (SIGINT) into a stop request that wakes the event loop, so a transfer or an
-// encoder waiting for events sees it at once. A second Ctrl-C ends the program the usual way.
+// Turns the first Ctrl-C (SIGINT) or SIGTERM into a stop request that wakes the event loop, so a transfer
+// or an encoder waiting for events sees it at once. A second one ends the program the usual way.
 class InterruptSignal : public QObject {
     Q_OBJECT
 public:
