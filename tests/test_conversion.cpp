@@ -211,7 +211,8 @@ private slots:
         const QStringList shown = window.ui.messageTexts();
         QCOMPARE(shown.size(), messages.size());
         if (messages.first() == "failed")
-            QVERIFY2(shown.first().startsWith("The conversion failed: ") && shown.first().size() > 24,
+            QVERIFY2(shown.first().startsWith("The conversion failed: ") && shown.first().size() > 24 &&
+                         !shown.first().endsWith("Conversion failed!"), // the encoder's reason, not its sign-off
                      qPrintable(shown.first()));
         QCOMPARE(shown.last(), messages.last());
         QVERIFY(f.Button2->isEnabled() && f.Edit3->isEnabled() && f.ComboBox1->isEnabled());

@@ -309,7 +309,7 @@ private slots:
         QTest::newRow("direct media address") << "http://clips.example.test/files/direct.mp4" << ""
                                               << QStringList{done} << QStringList{"direct.mp4"} << false;
         QTest::newRow("no video on the page")
-            << "http://clips.example.test/nothing" << "" << QStringList{"No video was found at this address (*"}
+            << "http://clips.example.test/nothing" << "" << QStringList{"No video was found at this address.*"}
             << QStringList() << false;
         QTest::newRow("media answers 404") << "http://clips.example.test/broken" << ""
                                            << QStringList{"The download failed: *"} << QStringList() << false;

@@ -420,6 +420,32 @@ private slots:
         qputenv("PATH", path);
     }
 
+    // The engine's error lines as the user reads them.
+    void plainEngineErrors_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("bug-report advice") << "[youtube] abc: Sign in to confirm your age; please report this issue on "
+                                              "https://github.com/yt-dlp/yt-dlp/issues . Confirm you are on the latest "
+                                              "version using yt-dlp -U"
+                                           << "Sign in to confirm your age";
+        QTest::newRow("HTTP error") << "[generic] Unable to download webpage: HTTP Error 404: Not Found (caused by "
+                                       "<HTTPError 404: 'Not Found'>)"
+                                    << "the server answered 404, not found";
+        QTest::newRow("unsupported") << "Unsupported URL: http://example.test/" << "";
+        QTest::newRow("proxy") << "[generic] Unable to download webpage: <urlopen error Tunnel connection failed: 407 "
+                                  "Proxy Authentication Required>"
+                               << "the connection failed: the server or the proxy could not be reached";
+        QTest::newRow("refused") << "Unable to download webpage: <urlopen error [Errno 111] Connection refused>"
+                                 << "the connection failed: the server or the proxy could not be reached";
+        QTest::newRow("plain") << "[download] Got error: Downloaded 3000 bytes, expected 9000 bytes"
+                               << "Got error: Downloaded 3000 bytes, expected 9000 bytes";
+    }
+    void plainEngineErrors() {
+        QFETCH(QString, line);
+        QFETCH(QString, plain);
+        QCOMPARE(PlainEngineError(line), plain);
+    }
+
     // An engine more than 90 days old that fails suggests updating it; a current one does not.
     void staleEngineSuggestsAnUpdate_data() {
         QTest::addColumn<QByteArray>("version");

@@ -66,6 +66,7 @@ private slots:
             new TestServer(certificates.filePath("stranger.pem"), certificates.filePath("stranger.key"));
         setInactivityTimeout(1500);
         setRetryDelayBaseForTesting(20);
+        plain->addRoute(QString(), "/p/empty404?youtube.", QByteArray(), 404);
     }
     void cleanupTestCase() {
         delete plain;
@@ -100,7 +101,9 @@ private slots:
             trusted->url("/redirect?to=") + plain->url("/p/plainpage?youtube."), {}, {failed});
         row("page: self-signed certificate", selfSigned->url("/p/anything?youtube."), {}, {failed});
         row("page: body ends early", plain->url("/short/3000?announce=9000&youtube."), {},
-            {"The download failed: [download] Got error: Downloaded 3000 bytes, expected 9000 bytes*"});
+            {"The download failed: Got error: Downloaded 3000 bytes, expected 9000 bytes*"});
+        row("page: 404 with nothing in it", plain->url("/p/empty404?youtube."), {},
+            {"The server answered with HTTP status 404. No file was saved."});
         row("page: nothing arrives", plain->url("/stall-headers?seconds=5&youtube."), {}, {"No data arrived for *"});
         row("page: stalls mid-body", plain->url("/stall/100?seconds=5&youtube."), {}, {"No data arrived for *"});
         row("page: compressed although not asked", plain->url("/gzip?youtube."), {}, {done}, "gzip.unknown_video");

@@ -326,7 +326,8 @@ private slots:
                                "CONNECTIONS_IN_USE", "PAGE_STALLED", "TabSheet5.Caption", "lblAddresses.Caption",
                                "btnAdd.Caption", "btnQueueStart.Caption", "btnQueueClear.Caption",
                                "QUEUE_COLUMN_TITLE", "QUEUE_INTERRUPTED", "QUEUE_DONE_NOTICE", "CheckBox7.Caption",
-                               "lblSimultaneous.Caption"};
+                               "lblSimultaneous.Caption", "ALREADY_DOWNLOADING", "ONLY_WEB_ADDRESSES",
+                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {

@@ -130,7 +130,10 @@ int ConvertFiles(const QStringList &files, const QString &preset, const QString 
         if (result.outcome == ConversionJobResult::Outcome::InputMissing) {
             printError(progress, input + QStringLiteral(": ") + Text(TEXT_FILE_NOT_FOUND));
             status = 1;
-        } else if (result.failed() || interrupt.raised()) {
+        } else if (interrupt.raised()) {
+            printError(progress, input + QStringLiteral(": ") + Text(TEXT_CONVERSION_STOPPED));
+            status = 1;
+        } else if (result.failed()) {
             printError(progress, input + QStringLiteral(": ") + ConversionFailureText(result.encoder));
             status = 1;
         } else if (!result.outputPath.isEmpty()) {

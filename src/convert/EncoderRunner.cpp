@@ -34,7 +34,8 @@ QString EncoderSizeValue(const QString &chunk) {
 
 namespace {
 
-// Remembers the last non-empty line of the output; the encoder puts its reason for failing there.
+// Remembers the last meaningful line of the output: the encoder's reason for failing comes just before
+// its closing "Conversion failed!", and progress lines ("frame=", "size=") say nothing of it.
 class LastLine {
 public:
     void add(const QString &text) {
@@ -54,7 +55,9 @@ public:
 private:
     void keep() {
         const QString line = trimControl(m_pending);
-        if (!line.isEmpty())
+        const bool meaningful = !line.isEmpty() && line != QStringLiteral("Conversion failed!") &&
+                                !line.startsWith(QStringLiteral("frame=")) && !line.startsWith(QStringLiteral("size="));
+        if (meaningful)
             m_last = line;
         m_pending.clear();
     }

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <csignal>
 #include <unistd.h>
 
@@ -66,8 +67,8 @@ public:
     const QString &title() const { return m_title; }
     // The finished files, each with the title of the video it holds.
     const QList<EngineVideo> &videos() const { return m_videos; }
-    // The last error line, or failing that the last line that was not progress.
-    QString lastError() const { return m_lastError.isEmpty() ? m_lastLine : m_lastError; }
+    // The last error line in plain words, or failing that the last line that was not progress.
+    QString lastError() const { return m_sawError ? m_lastError : m_lastLine; }
 
 private:
     void line(const QString &text) {
@@ -83,8 +84,10 @@ private:
         }
         // A line the engine rewrote in place keeps only its last state.
         const QString shown = trimControl(text.mid(text.lastIndexOf(u'\r') + 1));
-        if (text.startsWith(QStringLiteral("ERROR: ")))
-            m_lastError = trimControl(text.mid(7).section(u'\r', -1));
+        if (text.startsWith(QStringLiteral("ERROR: "))) {
+            m_lastError = PlainEngineError(trimControl(text.mid(7).section(u'\r', -1)));
+            m_sawError = true;
+        }
         if (!shown.isEmpty())
             m_lastLine = shown;
     }
@@ -156,6 +159,7 @@ private:
     TransferObserver &m_observer;
     QByteArray m_pending;
     QString m_title, m_lastError, m_lastLine;
+    bool m_sawError = false;
     QList<EngineVideo> m_videos;
     int m_index = -1;
     int64_t m_streamBytes = 0, m_pendingBytes = 0, m_total = -1, m_announced = -2;
@@ -240,6 +244,37 @@ bool nameVideos(const QList<EngineVideo> &finished, const QString &base, const Q
 }
 
 } // namespace
+
+QString PlainEngineError(const QString &line) {
+    QString text = line;
+    // The engine's advice to its own users ("please report this issue ...", "Confirm you are on the latest
+    // version using yt-dlp -U") is not for ours.
+    for (const QString &advice : {QStringLiteral("; please report this issue"), QStringLiteral(" please report this issue"),
+                                  QStringLiteral("Confirm you are on the latest version")}) {
+        const qsizetype at = text.indexOf(advice, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            text.truncate(at);
+    }
+    text = text.trimmed();
+    if (text.contains(QStringLiteral("Unsupported URL"), Qt::CaseInsensitive))
+        return QString();
+    static const QRegularExpression httpError(QStringLiteral("HTTP Error (\\d{3}): ([^(]*)"));
+    const QRegularExpressionMatch http = httpError.match(text);
+    if (http.hasMatch())
+        return QStringLiteral("the server answered %1, %2").arg(http.captured(1), http.captured(2).trimmed().toLower());
+    static const QStringList unreachable = {
+        QStringLiteral("Connection refused"), QStringLiteral("Name or service not known"),
+        QStringLiteral("Temporary failure in name resolution"), QStringLiteral("Failed to resolve"),
+        QStringLiteral("ProxyError"), QStringLiteral("Tunnel connection failed"), QStringLiteral("Network is unreachable"),
+        QStringLiteral("timed out")};
+    for (const QString &sign : unreachable) {
+        if (text.contains(sign, Qt::CaseInsensitive))
+            return QStringLiteral("the connection failed: the server or the proxy could not be reached");
+    }
+    // "[generic] id: Unable to ..." loses the engine's bracketed source.
+    static const QRegularExpression source(QStringLiteral("^\\[[^\\]]+\\]\\s*([^\\s:]+:\\s*)?"));
+    return text.remove(source).trimmed();
+}
 
 EngineResult RunExtractionEngine(const EngineRequest &request, TransferObserver &observer) {
     EngineResult result;

@@ -48,3 +48,8 @@ struct EngineRequest {
 // download. The engine's working files are named after the address and folder, so a second run for the
 // same address continues them, and nothing written for another address is ever continued.
 EngineResult RunExtractionEngine(const EngineRequest &request, TransferObserver &observer);
+
+// The engine's error line in plain words for the user: its bug-report advice dropped, an HTTP error as
+// "the server answered 404, not found", a connection or proxy failure as such. Empty for "Unsupported URL"
+// (the address has no video the engine knows of).
+QString PlainEngineError(const QString &line);

@@ -159,6 +159,11 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver 
     } else if (answer.stalled) {
         result.outcome = Outcome::PageStalled;
         return result;
+    } else if (answer.body.isEmpty() && answer.status >= 400) {
+        // An error page with nothing in it: its status is all there is to tell.
+        result.outcome = Outcome::HttpError;
+        result.httpStatus = answer.status;
+        return result;
     } else if (answer.body.isEmpty()) {
         result.outcome = Outcome::FailedToConnect;
         return result;

@@ -143,6 +143,7 @@ PageAnswer FetchPageOrMedia(const QString &url, const std::function<bool()> &sto
         if (!headersLookedAt && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             headersLookedAt = true;
             const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.status = status;
             // A media file is not read as a page: the caller downloads it as what it is.
             if (status >= 200 && status < 300 &&
                 IsMediaAnswer(reply.header(QNetworkRequest::ContentTypeHeader).toString(), reply.url()))

@@ -27,6 +27,7 @@ struct PageAnswer {
     bool tooLarge = false; // the answer went beyond PageSizeLimit and was dropped
     bool stalled = false;  // nothing arrived for the page inactivity limit: what came is dropped
     bool stopped = false;  // the caller asked to stop while the page came in
+    int status = 0;        // the final answer's HTTP status, 0 when none came
 };
 
 // The same, except that an answer that is media (a video or audio type, or a generic binary type with a
