@@ -294,6 +294,20 @@ private slots:
     }
 
     // Installed under a prefix as a user would, and run by a user who cannot write the program folder.
+    // Without a display the window says where to go instead of aborting.
+    void noDisplay() {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        program.setProcessEnvironment(env);
+        program.start(builtProgramDir() + "/clipharbor", QStringList());
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(program.readAllStandardError().contains("clipharbor-cli"));
+    }
+
     void installedProgram() {
         QTemporaryDir prefix;
         QProcess install;

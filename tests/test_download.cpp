@@ -9,6 +9,7 @@
 #include "net/HttpTransfer.h"
 #include "resolve/SafeFileName.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QtTest>
@@ -511,6 +512,35 @@ private slots:
         WindowTransferObserver observer(*window.form);
         observer.transferStarting();
         QCOMPARE(window.form->stProgressInfo->text(), QString());
+    }
+
+    // The keys of the window: the address field has the first focus and Enter downloads; Escape stops;
+    // F1 is the help; the menus open with Alt and their first letter; the language list is labelled.
+    void keys() {
+        WindowFixture window;
+        TForm1 &f = *window.form;
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(f.focusWidget(), f.Edit1);
+        f.Edit1->setText("www.youtube.com/watch?v=exact");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
+        window.ui.clear();
+        QElapsedTimer clock;
+        QTimer::singleShot(500, [&] {
+            clock.start();
+            QTest::keyClick(&f, Qt::Key_Escape);
+        });
+        f.Edit1->setText("www.youtube.com/watch?v=slow");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QVERIFY(clock.isValid() && clock.elapsed() < 3000); // stopped, long before the slow body's end
+        QCOMPARE(window.ui.messageTexts(), QStringList());
+        QTest::keyClick(&f, Qt::Key_F1);
+        QCOMPARE(window.ui.openedTextFiles.size(), 1);
+        QVERIFY(window.ui.openedTextFiles.first().endsWith("Usage.txt"));
+        QCOMPARE(f.Menu1->title(), QString("&Menu"));
+        QCOMPARE(f.Help1->title(), QString("&Help"));
+        QCOMPARE(f.lblLanguage->buddy(), f.cbLang);
     }
 
     void closingDuringADownload() {

@@ -45,6 +45,7 @@ void TForm1::SetLanguage() {
     UpdateEngine1->setText(Text(TEXT_ENGINE_UPDATE_MENU));
     lblQuality->setText(Text(TEXT_QUALITY_LABEL));
     lblConnections->setText(Text(TEXT_CONNECTIONS_LABEL));
+    lblLanguage->setText(Text(TEXT_LANGUAGE_LABEL));
     lblSimultaneous->setText(Text(TEXT_SIMULTANEOUS_LABEL));
     CheckBox7->setText(Text(TEXT_QUEUE_NOTIFY));
     tab(TabSheet5, "TabSheet5.Caption", "Queue");
@@ -69,8 +70,9 @@ void TForm1::SetLanguage() {
     Button2->setText(text("Button2.Caption", "Inizia"));
     tab(TabSheet3, "TabSheet3.Caption", "Converter");
     SupportedSites1->setText(text("SupportedSites1.Caption", "Help File"));
-    Help1->setTitle(text("Help1.Caption", "Help"));
-    Menu1->setTitle(text("Menu1.Caption", "Menu"));
+    // Alt and the first letter open a menu, whatever the language calls it.
+    Help1->setTitle(u'&' + text("Help1.Caption", "Help"));
+    Menu1->setTitle(u'&' + text("Menu1.Caption", "Menu"));
     Exit1->setText(text("Exit1.Caption", "Exit"));
     Label10->setText(text("Label10.Caption", "Converting video..."));
     Label11->setText(text("Label11.Caption", "Video size:"));

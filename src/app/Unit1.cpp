@@ -163,7 +163,7 @@ void TForm1::nameControls() {
     btnBrowse->setAccessibleName(QStringLiteral("Choose the download folder"));
     Button1->setAccessibleName(QStringLiteral("Choose a video file"));
     Edit4->setAccessibleName(QStringLiteral("Custom encoder arguments"));
-    cbLang->setAccessibleName(QStringLiteral("Language"));
+    lblLanguage->setBuddy(cbLang);
     ProgressBar1->setAccessibleName(QStringLiteral("Download progress"));
     PageControl1->setAccessibleName(QStringLiteral("Pages"));
 }
@@ -262,7 +262,8 @@ void TForm1::buildLanguagePage() {
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(TabSheet4, QStringLiteral("  Language  "));
-    cbLang = make<QComboBox>(TabSheet4, "cbLang", 16, 16, 250, 24);
+    lblLanguage = makeLabel(TabSheet4, "lblLanguage", Text(TEXT_LANGUAGE_LABEL), 16, 12, 250);
+    cbLang = make<QComboBox>(TabSheet4, "cbLang", 16, 30, 250, 24);
     makeLiteral(cbLang);
     cbLang->setEditText(QStringLiteral("English"));
 }
@@ -386,6 +387,24 @@ void TForm1::connectHandlers() {
     on(btnQueueOpenFolder, &QPushButton::clicked, &TForm1::btnQueueOpenFolderClick);
     on(btnQueueClear, &QPushButton::clicked, &TForm1::btnQueueClearClick);
     on(lvQueue, &QTableView::activated, &TForm1::lvQueueActivated);
+    // Keys: Enter in the address field downloads, Escape stops, F1 opens the help, Ctrl+Q exits, F10 opens
+    // the menu bar.
+    connect(Edit1, &QLineEdit::returnPressed, this, guarded([this] {
+        if (btnDownload->isEnabled()) // not while another command runs
+            btnDownloadClick();
+    }));
+    auto key = [this](const QKeySequence &sequence, void (TForm1::*handler)()) {
+        auto *shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    key(QKeySequence(Qt::Key_Escape), &TForm1::btnStopClick);
+    key(QKeySequence(Qt::Key_F1), &TForm1::SupportedSites1Click);
+    key(QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Exit1Click);
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::MenuBarFocusReason);
+        menuBar()->setActiveAction(Menu1->menuAction());
+    });
     on(spinSimultaneous, &QSpinBox::valueChanged, &TForm1::spinSimultaneousChange);
     on(CheckBox7, &QCheckBox::toggled, &TForm1::CheckBox7Click);
     for (const auto &[action, button] : std::as_const(m_queueActions))
@@ -420,6 +439,7 @@ void TForm1::FormCreate() {
         cbLang->setEditText(QStringLiteral("English"));
     cbLangChange();
     PageControl1->setCurrentWidget(TabSheet1);
+    Edit1->setFocus(); // the address is what a user comes to type
 }
 
 QString TForm1::SetLanguageVar(const QString &sKeyName, const QString &sDefault) const {

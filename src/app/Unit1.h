@@ -66,6 +66,7 @@ public:
     QPushButton *btnUpdateEngine;
     // Language page.
     QWidget *TabSheet4;
+    QLabel *lblLanguage;
     QComboBox *cbLang;
     // Converter page.
     QWidget *TabSheet3;

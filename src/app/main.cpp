@@ -6,8 +6,24 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+
+// Without a display Qt would abort with a message about platform plugins; a user gets a sentence instead.
+static bool displayAvailable() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
 
 int main(int argc, char *argv[]) {
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "clipharbor needs a display. To download or convert without one, use clipharbor-cli "
+                             "(clipharbor-cli --help).\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plexwing Clipharbor"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -40,6 +40,8 @@
     "ONLY_WEB_ADDRESSES", "Only http and https addresses can be downloaded. A file on this computer is "        \
                           "converted on the Converter page."
 #define TEXT_NOT_AN_ADDRESS "NOT_AN_ADDRESS", "This is not a web address. Paste the address of a video page."
+// The Language page's list.
+#define TEXT_LANGUAGE_LABEL "lblLanguage.Caption", "Language of the program:"
 // The transfer.
 #define TEXT_ALREADY_DOWNLOADING                                                                               \
     "ALREADY_DOWNLOADING", "This is already being downloaded by another download (%1). Nothing was changed."
