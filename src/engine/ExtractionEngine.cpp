@@ -212,7 +212,9 @@ QStringList engineArguments(const EngineRequest &request, const QString &outputT
     arguments << EngineFormatArguments(request.quality, !request.encoderProgram.isEmpty());
     if (!request.encoderProgram.isEmpty())
         arguments << QStringLiteral("--ffmpeg-location") << request.encoderProgram;
-    arguments << JavaScriptRuntimeArguments(engineVersion, FindJavaScriptRuntime());
+    // The runtime is looked for only for an engine that can use one: finding it asks each candidate its version.
+    if (EngineTakesJavaScriptRuntime(engineVersion))
+        arguments << JavaScriptRuntimeArguments(engineVersion, FindJavaScriptRuntime());
     arguments << QStringLiteral("--") << request.address;
     return arguments;
 }
