@@ -58,11 +58,15 @@ private:
 private slots:
     void initTestCase() {
         server = new TestServer;
+        server->addRoute("", "/p/unasked206", QByteArray(100, 'x'), 206, {{"Content-Range", "bytes 100-199/1000"}});
         setInactivityTimeout(1500);
         setRetryDelayBaseForTesting(20);
     }
     void cleanupTestCase() { delete server; }
-    void init() { QFile::remove(target()); }
+    void init() {
+        for (const QString &file : QStringList{target(), partial(), partial() + ".state"})
+            QFile::remove(file);
+    }
 
     void fetchJoinsChunksAsBytes() {
         // "é" is two bytes; the first of them is the 1024th byte of the body.
@@ -215,6 +219,14 @@ private slots:
         QCOMPARE(QFile::exists(partial()), !deletePartial);
         QCOMPARE(readFile(target()), QByteArray("complete"));
         QFile::remove(target());
+    }
+
+    void partNobodyAskedFor() {
+        RecordingObserver observer;
+        const DownloadResult result = DownloadFile(server->url("/p/unasked206"), target(), observer);
+        QCOMPARE(result.outcome, DownloadResult::Outcome::Incomplete);
+        QCOMPARE(result.reason, QString("the server sent part of the file without being asked"));
+        QVERIFY(!QFile::exists(target()) && !QFile::exists(partial()));
     }
 
     void stalledBeforeHeaders() {
