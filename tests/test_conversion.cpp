@@ -6,6 +6,9 @@
 #include "convert/ConversionPresets.h"
 #include "convert/EncoderRunner.h"
 
+#include "convert/EncoderProgress.h"
+
+#include <QProgressBar>
 #include <QtTest>
 
 namespace {
@@ -326,6 +329,49 @@ private slots:
             QVERIFY(probeReads(longClip + ".mpeg"));
             QVERIFY(!watch.seen().filter(QRegularExpression("^\\d+kB$")).isEmpty());
         }
+    }
+
+    // The bar follows the encoder's time= against the input's Duration:, on the Converter page and after a
+    // download; the Converter page's Stop ends the encoder and leaves no partial output.
+    void conversionProgressAndStop() {
+        const QString longClip = longClipPath();
+        QFile::remove(longClip + ".mpeg"); // an earlier test's output
+        WindowFixture window(program.path());
+        TForm1 &f = *window.form;
+        QList<int> values;
+        QString left;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (!f.pbConvert->isHidden() && (values.isEmpty() || values.last() != f.pbConvert->value())) {
+                values << f.pbConvert->value();
+                left = f.lblConvertLeft->text();
+            }
+            if (values.size() >= 3 && f.btnConvertStop->isEnabled())
+                f.btnConvertStop->click();
+        });
+        poll.start(5);
+        f.Edit3->setText(longClip);
+        f.ComboBox1->setEditText("DVD Video MPEG (PAL)");
+        f.Button2->click();
+        poll.stop();
+        QVERIFY2(values.size() >= 3 && std::is_sorted(values.begin(), values.end()), qPrintable(QString::number(values.size())));
+        QVERIFY2(left.contains(QRegularExpression("^\\d+%(, [0-9:]+ left)?$")), qPrintable(left));
+        QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion was stopped."});
+        QVERIFY(!QFile::exists(longClip + ".mpeg"));
+        QCOMPARE(QDir(work.path()).entryList({"*.part.*"}), QStringList());
+        QCOMPARE(processesNaming("file:" + longClip), 0);
+    }
+
+    void encoderProgressFromItsOutput() {
+        EncoderProgress progress;
+        QVERIFY(!progress.add("Input #0, avi, from 'x.avi':\n  Durat"));
+        QVERIFY(!progress.add("ion: 00:00:30.00, start: 0.000000, bitrate: 1 kb/s\n"));
+        QCOMPARE(progress.fraction(), -1.0);
+        QVERIFY(!progress.add("frame=  10 fps=0.0 q=2.0 size=     512kB time=00:00:0"));
+        QVERIFY(progress.add("7.50 bitrate= 1.0kbits/s speed=2x\r")); // the split time= is read once whole
+        QCOMPARE(progress.fraction(), 0.25);
+        QVERIFY(progress.add("frame= 900 size= 2kB time=00:00:31.00 bitrate="));
+        QCOMPARE(progress.fraction(), 1.0);
     }
 
     void sizeValueFromStatusLines_data() {

@@ -10,24 +10,33 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
 
-// Shows the encoder's size in the page's size label; ends the encoder when the window goes away.
+// Shows the encoder's size and progress on the page; ends the encoder on Stop or when the window goes away.
 class ConverterPageObserver : public ConversionObserver {
 public:
-    ConverterPageObserver(QLabel *sizeLabel, const RunningCommand &command)
-        : m_sizeLabel(sizeLabel), m_command(command) {}
-    void encoderSize(const QString &size) override { m_sizeLabel->setText(size); }
-    bool encoderMustEnd() const override { return m_command.ending(); }
+    ConverterPageObserver(TForm1 &form, const RunningCommand &command) : m_form(form), m_command(command) {}
+    void encoderSize(const QString &size) override { m_form.Label12->setText(size); }
+    void encoderProgress(double fraction, double secondsLeft) override {
+        m_form.pbConvert->setValue(int(fraction * 1000));
+        m_form.lblConvertLeft->setText(ConversionProgressText(fraction, secondsLeft));
+    }
+    bool encoderMustEnd() const override { return m_command.stopRequested(); }
 
 private:
-    QLabel *m_sizeLabel;
+    TForm1 &m_form;
     const RunningCommand &m_command;
 };
 
 } // namespace
+
+void TForm1::btnConvertStopClick() {
+    if (m_command)
+        m_command->requestStop();
+}
 
 void TForm1::Button1Click() {
     QString file;
@@ -52,15 +61,27 @@ void TForm1::Button2Click() {
     Label11->show();
     Label12->show();
     Button2->setEnabled(false);
+    btnConvertStop->setEnabled(true);
+    pbConvert->setValue(0);
+    pbConvert->show();
+    lblConvertLeft->clear();
+    lblConvertLeft->show();
 
-    ConverterPageObserver observer(Label12, command);
+    ConverterPageObserver observer(*this, command);
     const ConversionJobResult result =
         RunConversionJob({input, ComboBox1->currentText(), Edit4->text(), EncoderFolder()}, observer);
 
     Label10->hide();
     Label11->hide();
     Label12->hide();
-    if (!command.ending()) {
+    btnConvertStop->setEnabled(false);
+    pbConvert->hide();
+    lblConvertLeft->hide();
+    if (command.ending()) {
+    } else if (command.stopRequested()) {
+        // The encoder was ended; a preset's partial output is already gone.
+        UiSeam::current().showMessage(MessageKind::Info, Text(TEXT_CONVERSION_STOPPED));
+    } else {
         if (result.failed())
             UiSeam::current().showMessage(MessageKind::Warning, ConversionFailureText(result.encoder));
         UiSeam::current().showMessage(MessageKind::Info, Text(TEXT_CONVERSION_FINISHED));

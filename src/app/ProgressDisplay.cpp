@@ -3,6 +3,7 @@
 #include "RunningCommand.h"
 #include "Unit1.h"
 #include "i18n/MessageKeys.h"
+#include "jobs/JobMessages.h"
 #include "net/ProgressText.h"
 
 #include <QCheckBox>
@@ -87,8 +88,16 @@ void WindowTransferObserver::resumedAt(int64_t bytes) {
     m_resumedFrom = bytes;
 }
 
+void WindowTransferObserver::encoderProgress(double fraction, double secondsLeft) {
+    m_form.ProgressBar1->setValue(int(fraction * m_form.ProgressBar1->maximum()));
+    m_form.lblSpeed->setText(ConversionProgressText(fraction, secondsLeft));
+}
+
 void WindowTransferObserver::conversionStarting() {
-    m_form.lblSpeed->hide();
+    // The bar starts again for the encoder; the line under it says how far it has come.
+    m_form.ProgressBar1->setMaximum(1000);
+    m_form.ProgressBar1->setValue(0);
+    m_form.lblSpeed->clear();
     m_form.btnStop->setEnabled(false);
     ShowProgressInfo(m_form.ProgressBar1, m_form.stProgressInfo, Text(TEXT_CONVERTING_VIDEO));
 }

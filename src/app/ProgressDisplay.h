@@ -24,6 +24,7 @@ public:
     void resumedAt(int64_t bytes) override;
     void conversionStarting() override;
     void encoderSize(const QString &size) override;
+    void encoderProgress(double fraction, double secondsLeft) override;
     bool encoderMustEnd() const override;
     bool abandoned() const override;
 

@@ -165,6 +165,8 @@ void TForm1::nameControls() {
     Edit4->setAccessibleName(QStringLiteral("Custom encoder arguments"));
     lblLanguage->setBuddy(cbLang);
     ProgressBar1->setAccessibleName(QStringLiteral("Download progress"));
+    pbConvert->setAccessibleName(QStringLiteral("Conversion progress"));
+    btnConvertStop->setAccessibleName(QStringLiteral("Stop the conversion"));
     PageControl1->setAccessibleName(QStringLiteral("Pages"));
 }
 
@@ -290,6 +292,15 @@ void TForm1::buildConverterPage() {
     Label10->hide();
     Label11->hide();
     Label12->hide();
+    btnConvertStop = make<QPushButton>(page, "btnConvertStop", 440, 182, 100, 26);
+    btnConvertStop->setText(QStringLiteral("Stop"));
+    btnConvertStop->setEnabled(false);
+    pbConvert = make<QProgressBar>(page, "pbConvert", 12, 246, 528, 22);
+    pbConvert->setRange(0, 1000);
+    pbConvert->setTextVisible(false);
+    pbConvert->hide();
+    lblConvertLeft = makeLabel(page, "lblConvertLeft", QString(), 12, 272, 528);
+    lblConvertLeft->hide();
 }
 
 void TForm1::buildQueuePage() {
@@ -418,6 +429,7 @@ void TForm1::connectHandlers() {
     on(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(btnConvertStop, &QPushButton::clicked, &TForm1::btnConvertStopClick);
     on(Changelog1, &QAction::triggered, &TForm1::Changelog1Click);
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
     on(SupportedSites1, &QAction::triggered, &TForm1::SupportedSites1Click);

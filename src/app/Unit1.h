@@ -73,6 +73,9 @@ public:
     QLabel *Label8, *Label9, *Label10, *Label11, *Label12;
     QLineEdit *Edit3, *Edit4;
     QPushButton *Button1, *Button2;
+    QPushButton *btnConvertStop;  // ends the encoder; its partial output goes
+    QProgressBar *pbConvert;      // how far the encoder has come
+    QLabel *lblConvertLeft;       // "45%, 0:03 left"
     QComboBox *ComboBox1;
     // Queue page: several addresses at once, kept across restarts.
     QWidget *TabSheet5;
@@ -117,6 +120,7 @@ public:
     void Button1Click();
     void ComboBox1Change();
     void Button2Click();
+    void btnConvertStopClick();
     // Queue page.
     void btnAddClick();
     void btnQueueStartClick();

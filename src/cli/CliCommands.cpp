@@ -62,12 +62,22 @@ class ConsoleConversionObserver : public ConversionObserver {
 public:
     ConsoleConversionObserver(ConsoleProgress &progress, const InterruptSignal &interrupt)
         : m_progress(progress), m_interrupt(interrupt) {}
-    void encoderSize(const QString &size) override { m_progress.show(encoderLine(size)); }
+    void encoderSize(const QString &size) override {
+        m_size = size;
+        if (!m_progressKnown) // an input without a duration: the size is all there is to show
+            m_progress.show(encoderLine(size));
+    }
+    void encoderProgress(double fraction, double secondsLeft) override {
+        m_progressKnown = true;
+        m_progress.show(encoderLine(m_size) + QStringLiteral(", ") + ConversionProgressText(fraction, secondsLeft));
+    }
     bool encoderMustEnd() const override { return m_interrupt.raised(); }
 
 private:
     ConsoleProgress &m_progress;
     const InterruptSignal &m_interrupt;
+    QString m_size;
+    bool m_progressKnown = false;
 };
 
 } // namespace

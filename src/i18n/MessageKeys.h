@@ -21,6 +21,7 @@
 #define TEXT_ENGINE_FAILED "ENGINE_FAILED", "The download failed: %1"
 #define TEXT_PAGE_TOO_LARGE "PAGE_TOO_LARGE", "The page is larger than 64 MB and was not read."
 #define TEXT_CONVERSION_STOPPED "CONVERSION_STOPPED", "The conversion was stopped."
+#define TEXT_TIME_LEFT "TIME_LEFT", "%1 left"
 // Told by the command line, where a quiet end would leave a script without a reason.
 #define TEXT_DL_STOPPED "DL_STOPPED", "The download was stopped."
 // The setting that lets the engine read the sites the resolvers do not know.

@@ -37,7 +37,8 @@ ConversionJobResult RunConversionJob(const ConversionRequest &request, Conversio
         return result;
     }
     result.outcome = ConversionJobResult::Outcome::Ran;
-    auto showSize = [&observer](const QString &chunk) { observer.encoderSize(EncoderSizeValue(chunk)); };
+    EncoderReports reports(observer);
+    auto showSize = [&reports](const QString &chunk) { reports(chunk); };
     auto mustEnd = [&observer] { return observer.encoderMustEnd(); };
     if (preset) {
         // Written beside the input: the input's whole name plus the preset's extension.
@@ -50,4 +51,13 @@ ConversionJobResult RunConversionJob(const ConversionRequest &request, Conversio
                         request.workingFolder, showSize, mustEnd);
     }
     return result;
+}
+
+void EncoderReports::operator()(const QString &chunk) {
+    m_observer.encoderSize(EncoderSizeValue(chunk));
+    if (!m_progress.add(chunk))
+        return;
+    const double fraction = m_progress.fraction();
+    const double elapsed = m_clock.elapsed() / 1000.0;
+    m_observer.encoderProgress(fraction, fraction > 0.01 ? elapsed * (1 - fraction) / fraction : -1);
 }

@@ -194,10 +194,10 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver 
     for (SavedFile &file : result.files) {
         // The conversion's output is named after the file it converts, beside it.
         const QString titleName = QFileInfo(file.path).completeBaseName();
+        EncoderReports reports(observer);
         file.conversion = ConvertAfterDownload(
             request.conversionChoice, file.path, request.folderText, titleName,
-            [&observer](const QString &chunk) { observer.encoderSize(EncoderSizeValue(chunk)); },
-            [&observer] { return observer.encoderMustEnd(); });
+            [&reports](const QString &chunk) { reports(chunk); }, [&observer] { return observer.encoderMustEnd(); });
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "JobMessages.h"
 
 #include "i18n/MessageKeys.h"
+#include "net/TransferRate.h"
 
 namespace {
 
@@ -53,4 +54,11 @@ QString DownloadFailureText(const DownloadJobResult &result) {
 
 QString ConversionFailureText(const EncoderOutcome &encoder) {
     return Text(TEXT_CONVERSION_FAILED).arg(encoder.lastLine);
+}
+
+QString ConversionProgressText(double fraction, double secondsLeft) {
+    QString text = QString::number(int(fraction * 100)) + u'%';
+    if (secondsLeft >= 0)
+        text += QStringLiteral(", ") + Text(TEXT_TIME_LEFT).arg(DurationText(int64_t(secondsLeft + 0.5)));
+    return text;
 }

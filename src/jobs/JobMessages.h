@@ -12,3 +12,6 @@ QString DownloadFailureText(const DownloadJobResult &result);
 
 // Why a conversion failed, with the encoder's last line.
 QString ConversionFailureText(const EncoderOutcome &encoder);
+
+// "45%, 0:03 left" for a conversion (the time only once it can be told).
+QString ConversionProgressText(double fraction, double secondsLeft);

@@ -1,5 +1,8 @@
 #pragma once
+#include "convert/EncoderProgress.h"
 #include "net/HttpTransfer.h"
+
+#include <QElapsedTimer>
 
 #include <QString>
 
@@ -10,6 +13,8 @@ public:
     // After every chunk of the encoder's output: the output's size as the encoder shows it ("512kB"),
     // empty when the chunk holds none.
     virtual void encoderSize(const QString &size) { Q_UNUSED(size); }
+    // How far the encoder has come (0 to 1) and the seconds it may still take (below zero while unknown).
+    virtual void encoderProgress(double fraction, double secondsLeft) { Q_UNUSED(fraction); Q_UNUSED(secondsLeft); }
     // Asked while the encoder runs: true ends it at once (the front end is going away, or was told to stop).
     virtual bool encoderMustEnd() const { return false; }
 };
@@ -28,4 +33,16 @@ public:
     // TransferObserver: nothing to show by default.
     void contentLengthKnown(int64_t) override {}
     void bytesRead(int64_t, uint32_t, int64_t) override {}
+};
+
+// Turns the encoder's output into the observer's size and progress reports.
+class EncoderReports {
+public:
+    explicit EncoderReports(ConversionObserver &observer) : m_observer(observer) { m_clock.start(); }
+    void operator()(const QString &chunk);
+
+private:
+    ConversionObserver &m_observer;
+    EncoderProgress m_progress;
+    QElapsedTimer m_clock;
 };
