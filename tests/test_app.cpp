@@ -4,6 +4,7 @@
 #include "app/RichTextDocument.h"
 #include "app/uFrmAbout.h"
 #include "app/uFrmEULA.h"
+#include "convert/EncoderRunner.h"
 
 #include <QAccessible>
 #include <QAbstractSpinBox>
@@ -294,6 +295,13 @@ private slots:
     }
 
     // Installed under a prefix as a user would, and run by a user who cannot write the program folder.
+    // The credits name what this copy really runs: the FFmpeg found, and yt-dlp.
+    void creditsNameWhatRuns() {
+        const QString credits = AboutCreditsText();
+        QVERIFY(credits.contains("yt-dlp"));
+        QVERIFY(credits.contains("This copy runs the FFmpeg at " + EncoderProgram()));
+    }
+
     // Without a display the window says where to go instead of aborting.
     void noDisplay() {
         QProcess program;

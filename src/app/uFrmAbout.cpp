@@ -4,7 +4,9 @@
 #include "LinkLabel.h"
 #include "PlainText.h"
 #include "UiSeam.h"
+#include "convert/EncoderRunner.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <memory>
@@ -26,6 +28,15 @@ void TFrmAbout::destroyInstance() {
 TFrmAbout &TFrmAbout::instance() {
     createInstance();
     return *aboutInstance();
+}
+
+// What this copy really runs: no encoder or engine is bundled, so the credits name the ones found.
+static QString whatRunsHere() {
+    const QString encoder = EncoderProgram();
+    return QStringLiteral("\n\nThis copy runs the FFmpeg at %1. Downloads from sites the built-in resolvers do not "
+                          "know are made with yt-dlp (<https://github.com/yt-dlp/yt-dlp>), released into the "
+                          "public domain (The Unlicense), run as a program of its own.")
+        .arg(encoder.isEmpty() ? QStringLiteral("(none found)") : QDir::toNativeSeparators(encoder));
 }
 
 QString AboutCreditsText() {
@@ -54,7 +65,8 @@ QString AboutCreditsText() {
         "(<https://rtmpdump.mplayerhq.hu/>), OpenJPEG (<https://www.openjpeg.org/>), GSM "
         "(<https://www.quut.com/gsm/>), FreeType (<https://freetype.org/>), Frei0r "
         "(<https://frei0r.dyne.org/>) "
-        "and bzip2 (<https://sourceware.org/bzip2/>).");
+        "and bzip2 (<https://sourceware.org/bzip2/>).") +
+           whatRunsHere();
 }
 
 static QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top,
