@@ -416,12 +416,15 @@ private slots:
         QTest::newRow("state of another address") << "/ranged/5000000?n=other" << qint64(1000000) << "";
         QTest::newRow("continued") << "SAME" << qint64(1000000) << "bytes=1000000-";
         QTest::newRow("already complete") << "SAME" << qint64(5000000) << "bytes=5000000-";
+        // A server that answers the range with the whole file: started over, and whole.
+        QTest::newRow("not continued by the server") << "SAME" << qint64(1000000) << "bytes=1000000-";
     }
     void partialFileOnDisk() {
         QFETCH(QString, stateAddress);
         QFETCH(qint64, have);
         QFETCH(QString, firstRange);
-        const QString path = "/ranged/5000000?n=disk-" + QString(QTest::currentDataTag()).replace(' ', '-');
+        const QString path = "/ranged/5000000?n=disk-" + QString(QTest::currentDataTag()).replace(' ', '-') +
+                             (QString(QTest::currentDataTag()).startsWith("not continued") ? "&ranges=0" : "");
         QFile part(partial());
         QVERIFY(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
         part.write(stateAddress.isEmpty() || stateAddress == "SAME" ? patternOfVersion(have, 0) : QByteArray(have, 'x'));

@@ -621,6 +621,8 @@ bool SegmentedDownload::openPartial(bool keep) {
 void SegmentedDownload::restartFresh() {
     for (Connection &connection : m_connections)
         connection.drop();
+    // New connections too: an aborted answer's connection is not asked again.
+    m_connections.clear();
     m_connections.resize(1);
     m_pool.clear();
     m_state = PartialState();
