@@ -334,8 +334,9 @@ private slots:
     // The bar follows the encoder's time= against the input's Duration:, on the Converter page and after a
     // download; the Converter page's Stop ends the encoder and leaves no partial output.
     void conversionProgressAndStop() {
-        const QString longClip = longClipPath();
-        QFile::remove(longClip + ".mpeg"); // an earlier test's output
+        // Long enough that no machine converts it before the second progress report.
+        const QString longClip = work.filePath("longer.avi");
+        QVERIFY(encodeClip(longClip, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=240", "-c:v", "mpeg4"}));
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         QList<int> values;
@@ -346,7 +347,7 @@ private slots:
                 values << f.pbConvert->value();
                 left = f.lblConvertLeft->text();
             }
-            if (values.size() >= 3 && f.btnConvertStop->isEnabled())
+            if (values.size() >= 2 && f.btnConvertStop->isEnabled())
                 f.btnConvertStop->click();
         });
         poll.start(5);
@@ -354,7 +355,9 @@ private slots:
         f.ComboBox1->setEditText("DVD Video MPEG (PAL)");
         f.Button2->click();
         poll.stop();
-        QVERIFY2(values.size() >= 3 && std::is_sorted(values.begin(), values.end()), qPrintable(QString::number(values.size())));
+        QVERIFY2(values.size() >= 2 && values.last() > 0 && values.last() < 1000 &&
+                     std::is_sorted(values.begin(), values.end()),
+                 qPrintable(QString::number(values.size())));
         QVERIFY2(left.contains(QRegularExpression("^\\d+%(, [0-9:]+ left)?$")), qPrintable(left));
         QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion was stopped."});
         QVERIFY(!QFile::exists(longClip + ".mpeg"));

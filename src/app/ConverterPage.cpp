@@ -78,7 +78,8 @@ void TForm1::Button2Click() {
     pbConvert->hide();
     lblConvertLeft->hide();
     if (command.ending()) {
-    } else if (command.stopRequested()) {
+    } else if (command.stopRequested() && !result.encoder.succeeded()) {
+        // (A Stop that came as the encoder finished anyway leaves a whole file: that is reported as such.)
         // The encoder was ended; a preset's partial output is already gone.
         UiSeam::current().showMessage(MessageKind::Info, Text(TEXT_CONVERSION_STOPPED));
     } else {
