@@ -8,6 +8,7 @@
 #include "engine/EngineVersion.h"
 #include "engine/JavaScriptRuntime.h"
 #include "i18n/MessageKeys.h"
+#include "jobs/JobMessages.h"
 #include "net/TransferRate.h"
 #include "settings/uSaveReg.h"
 
@@ -28,17 +29,7 @@ class WindowUpdateObserver : public EngineUpdateObserver {
 public:
     WindowUpdateObserver(QLabel *status, const RunningCommand &command) : m_status(status), m_command(command) {}
     void stage(Stage stage, const QString &version) override {
-        switch (stage) {
-        case Stage::Checking:
-            m_line = Text(TEXT_ENGINE_CHECKING);
-            break;
-        case Stage::Downloading:
-            m_line = Text(TEXT_ENGINE_DOWNLOADING).arg(version);
-            break;
-        case Stage::Verifying:
-            m_line = Text(TEXT_ENGINE_VERIFYING);
-            break;
-        }
+        m_line = EngineUpdateStageText(stage, version);
         m_status->setText(m_line);
     }
     void contentLengthKnown(int64_t length) override { m_total = length; }
@@ -62,25 +53,6 @@ private:
     int m_percent = -1;
 };
 
-// Deno's outcome: installed, or why not.
-QString denoOutcomeText(const EngineUpdateResult &result) {
-    if (result.succeeded())
-        return Text(TEXT_DENO_INSTALLED).arg(result.version);
-    return Text(TEXT_DENO_FAILED).arg(result.reason);
-}
-
-QString updateOutcomeText(const EngineUpdateResult &result) {
-    switch (result.outcome) {
-    case EngineUpdateResult::Outcome::Updated:
-        return Text(TEXT_ENGINE_UPDATED).arg(result.version);
-    case EngineUpdateResult::Outcome::AlreadyCurrent:
-        return Text(TEXT_ENGINE_CURRENT).arg(result.version);
-    case EngineUpdateResult::Outcome::Failed:
-        break;
-    }
-    return Text(TEXT_ENGINE_UPDATE_FAILED).arg(result.reason);
-}
-
 } // namespace
 
 void TForm1::UpdateEngineClick() {
@@ -92,7 +64,7 @@ void TForm1::UpdateEngineClick() {
     WindowUpdateObserver observer(lblEngineStatus, command);
     const EngineUpdateResult result = UpdateEngine(source, observer);
     if (!command.ending()) {
-        const QString text = updateOutcomeText(result);
+        const QString text = EngineUpdateOutcomeText(result);
         lblEngineStatus->setText(text);
         UiSeam::current().showMessage(result.succeeded() ? MessageKind::Info : MessageKind::Warning, text);
     }
@@ -103,7 +75,7 @@ void TForm1::UpdateEngineClick() {
         WindowUpdateObserver denoObserver(lblEngineStatus, command);
         const EngineUpdateResult deno = InstallDeno(source.denoFeedUrl, denoObserver);
         if (!command.ending()) {
-            const QString text = denoOutcomeText(deno);
+            const QString text = DenoOutcomeText(deno);
             lblEngineStatus->setText(text);
             UiSeam::current().showMessage(deno.succeeded() ? MessageKind::Info : MessageKind::Warning, text);
         }

@@ -34,14 +34,7 @@ public:
         : m_progress(progress), m_interrupt(interrupt) {}
     void stage(Stage stage, const QString &version) override {
         m_progress.finish();
-        switch (stage) {
-        case Stage::Checking:
-            return m_progress.show(Text(TEXT_ENGINE_CHECKING), true);
-        case Stage::Downloading:
-            return m_progress.show(Text(TEXT_ENGINE_DOWNLOADING).arg(version), true);
-        case Stage::Verifying:
-            return m_progress.show(Text(TEXT_ENGINE_VERIFYING), true);
-        }
+        m_progress.show(EngineUpdateStageText(stage, version), true);
     }
     void contentLengthKnown(int64_t length) override { m_total = length; }
     void bytesRead(int64_t bytes, uint32_t, int64_t) override {
@@ -98,18 +91,8 @@ int UpdateEngineCommand(ConsoleProgress &progress, const InterruptSignal &interr
     ConsoleUpdateObserver observer(progress, interrupt);
     const EngineUpdateResult result = UpdateEngine(StoredEngineUpdateSource(), observer);
     progress.finish();
-    switch (result.outcome) {
-    case EngineUpdateResult::Outcome::Updated:
-        std::fprintf(stderr, "%s\n", Text(TEXT_ENGINE_UPDATED).arg(result.version).toLocal8Bit().constData());
-        break;
-    case EngineUpdateResult::Outcome::AlreadyCurrent:
-        std::fprintf(stderr, "%s\n", Text(TEXT_ENGINE_CURRENT).arg(result.version).toLocal8Bit().constData());
-        break;
-    case EngineUpdateResult::Outcome::Failed:
-        printError(progress, Text(TEXT_ENGINE_UPDATE_FAILED).arg(result.reason));
-        return 1;
-    }
-    return ShowEngine();
+    printError(progress, EngineUpdateOutcomeText(result));
+    return result.succeeded() ? ShowEngine() : 1;
 }
 
 int InstallDenoCommand(ConsoleProgress &progress, const InterruptSignal &interrupt) {
@@ -117,7 +100,7 @@ int InstallDenoCommand(ConsoleProgress &progress, const InterruptSignal &interru
     const EngineUpdateResult result = InstallDeno(StoredEngineUpdateSource().denoFeedUrl, observer);
     progress.finish();
     if (!result.succeeded()) {
-        printError(progress, Text(TEXT_DENO_FAILED).arg(result.reason));
+        printError(progress, DenoOutcomeText(result));
         return 1;
     }
     std::printf("deno %s (%s)\n", result.version.toLocal8Bit().constData(),

@@ -1,6 +1,7 @@
 #include "EngineLocation.h"
 
 #include "platform/AppDir.h"
+#include "settings/DownloadFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,11 +9,6 @@
 #include <QTemporaryFile>
 
 namespace {
-
-QString withSeparator(const QString &folder) {
-    const QString native = QDir::toNativeSeparators(folder);
-    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
-}
 
 // A folder is writable for us when a file can really be made in it (permissions alone do not say so on
 // every file system).
@@ -38,7 +34,7 @@ QStringList EngineFolders() {
     QStringList folders{GetAppDir() + engine + QDir::separator()};
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty())
-        folders << withSeparator(data) + QStringLiteral("Plexwing") + QDir::separator() +
+        folders << FolderWithSeparator(data) + QStringLiteral("Plexwing") + QDir::separator() +
                        QStringLiteral("Clipharbor") + QDir::separator() + engine + QDir::separator();
     return folders;
 }

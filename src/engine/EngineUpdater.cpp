@@ -5,6 +5,7 @@
 #include "JavaScriptRuntime.h"
 #include "ReleaseVerification.h"
 #include "ZipEntry.h"
+#include "net/HttpRequest.h"
 #include "platform/AppDir.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -28,14 +28,10 @@ using Fetched = std::function<void(bool ok, const QByteArray &body)>;
 // A GET for a small file, answered asynchronously on `context`'s thread: ok only for a success status
 // with a body within the limit. GitHub's API asks for its media type and a User-Agent.
 void fetchSmall(const QString &url, QObject *context, const Fetched &done) {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
     auto *manager = new QNetworkAccessManager(context);
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request = MakeHttpRequest(QUrl(url), PageInactivityMs());
     request.setRawHeader("Accept", "application/vnd.github+json");
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Clipharbor/1.4.0.0"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(30000);
     QNetworkReply *reply = manager->get(request);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > SmallFileLimit)

@@ -324,7 +324,5 @@ void DownloadQueue::save() {
 }
 
 int StoredSimultaneousDownloads() {
-    bool ok = false;
-    const int stored = RegReadString(QStringLiteral("SimultaneousDownloads")).toInt(&ok);
-    return ok ? qBound(1, stored, 4) : 2;
+    return RegReadBoundedInt(QStringLiteral("SimultaneousDownloads"), 1, 4, 2);
 }

@@ -62,3 +62,33 @@ QString ConversionProgressText(double fraction, double secondsLeft) {
         text += QStringLiteral(", ") + Text(TEXT_TIME_LEFT).arg(DurationText(int64_t(secondsLeft + 0.5)));
     return text;
 }
+
+QString EngineUpdateStageText(EngineUpdateObserver::Stage stage, const QString &version) {
+    switch (stage) {
+    case EngineUpdateObserver::Stage::Checking:
+        return Text(TEXT_ENGINE_CHECKING);
+    case EngineUpdateObserver::Stage::Downloading:
+        return Text(TEXT_ENGINE_DOWNLOADING).arg(version);
+    case EngineUpdateObserver::Stage::Verifying:
+        break;
+    }
+    return Text(TEXT_ENGINE_VERIFYING);
+}
+
+QString EngineUpdateOutcomeText(const EngineUpdateResult &result) {
+    switch (result.outcome) {
+    case EngineUpdateResult::Outcome::Updated:
+        return Text(TEXT_ENGINE_UPDATED).arg(result.version);
+    case EngineUpdateResult::Outcome::AlreadyCurrent:
+        return Text(TEXT_ENGINE_CURRENT).arg(result.version);
+    case EngineUpdateResult::Outcome::Failed:
+        break;
+    }
+    return Text(TEXT_ENGINE_UPDATE_FAILED).arg(result.reason);
+}
+
+QString DenoOutcomeText(const EngineUpdateResult &result) {
+    if (result.succeeded())
+        return Text(TEXT_DENO_INSTALLED).arg(result.version);
+    return Text(TEXT_DENO_FAILED).arg(result.reason);
+}

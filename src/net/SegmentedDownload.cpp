@@ -128,6 +128,7 @@ private:
     Step readBody(Connection &connection);
     Step connectionFailed(Connection &connection, const QString &reason, bool refused = false);
     Step handOutReads(bool bodyComplete);
+    void handBack(Connection &connection);
     void request(Connection &connection, int64_t from, int64_t to, bool ranged);
     void plan();
     void assignWork(Connection &connection);
@@ -489,8 +490,8 @@ SegmentedDownload::Step SegmentedDownload::onHeaders(Connection &connection) {
         // one left reads from the start and keeps what is missing.
         if (busyConnections() > 1) {
             m_maxConnections = qMax(1, busyConnections() - 1);
-            m_pool.prepend({connection.next, connection.end < 0 ? m_state.length : connection.end});
             connection.drop();
+            handBack(connection);
             return Step::Continue;
         }
         m_rangesAccepted = false;
@@ -571,21 +572,27 @@ SegmentedDownload::Step SegmentedDownload::connectionFailed(Connection &connecti
     connection.drop();
     m_result.reason = reason;
     const int others = busyConnections();
-    auto handBack = [&] {
-        m_pool.prepend({connection.next, connection.end < 0 ? m_state.length : connection.end});
-        connection.failures = 0;
-        return Step::Continue;
-    };
     if (refused && others > 0) {
         m_maxConnections = others;
-        return handBack();
+        handBack(connection);
+        return Step::Continue;
     }
-    if (++connection.failures > Retries)
-        return others > 0 ? handBack() : Step::Failed;
+    if (++connection.failures > Retries) {
+        if (others == 0)
+            return Step::Failed;
+        handBack(connection);
+        return Step::Continue;
+    }
     connection.state = Connection::State::Waiting;
     connection.waitMs = retryDelayBase() << (connection.failures - 1);
     connection.waiting.start();
     return Step::Continue;
+}
+
+// A connection's part goes back to the pool, for another connection (or this one, later) to take.
+void SegmentedDownload::handBack(Connection &connection) {
+    m_pool.prepend({connection.next, connection.end < 0 ? m_state.length : connection.end});
+    connection.failures = 0;
 }
 
 // Hands what arrived to the observer as the full 2050-byte reads of a blocking reader (only the body's
@@ -721,10 +728,7 @@ DownloadResult DownloadFile(const PageAnswer &media, const QString &fileName, Tr
 }
 
 int StoredConnectionsPerDownload() {
-    const QString stored = RegReadString(QStringLiteral("ConnectionsPerDownload"));
-    bool ok = false;
-    const int connections = stored.toInt(&ok);
-    return ok ? qBound(1, connections, 16) : 4;
+    return RegReadBoundedInt(QStringLiteral("ConnectionsPerDownload"), 1, 16, 4);
 }
 
 void setRetryDelayBaseForTesting(int milliseconds) {

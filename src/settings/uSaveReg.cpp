@@ -67,3 +67,9 @@ void RegWriteBool(const QString &name, bool value) {
     if (key.usable())
         key.settings().setValue(name, value ? 1 : 0);
 }
+
+int RegReadBoundedInt(const QString &name, int lowest, int highest, int fallback) {
+    bool ok = false;
+    const int stored = RegReadString(name).toInt(&ok);
+    return ok ? qBound(lowest, stored, highest) : fallback;
+}

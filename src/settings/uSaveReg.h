@@ -14,6 +14,9 @@ bool RegReadBool(const QString &name);
 void RegWriteString(const QString &name, const QString &text);
 void RegWriteBool(const QString &name, bool value);
 
+// A number stored as text, kept within [lowest, highest]; `fallback` when it is absent or not a number.
+int RegReadBoundedInt(const QString &name, int lowest, int highest, int fallback);
+
 // The stored value when it is present and of the right type.
 std::optional<QString> RegTryReadString(const QString &name);
 std::optional<bool> RegTryReadBool(const QString &name);
