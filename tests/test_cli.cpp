@@ -137,6 +137,32 @@ private slots:
         QVERIFY(probeReads(saved("Tone.mp3")));
     }
 
+    // The downloaded file's path comes out before its conversion starts; Ctrl-C then stops the conversion,
+    // keeps the download and leaves no partial output.
+    void interruptDuringConversion() {
+        const QString clip = work.filePath("long.avi");
+        QProcess encoder;
+        encoder.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=120",
+                                 "-c:v", "mpeg4", "-y", clip});
+        QVERIFY(encoder.waitForFinished(120000) && encoder.exitCode() == 0);
+        server->addRoute("media.test", "/long.avi", readFile(clip));
+        server->addRoute("www.youtube.com", "/watch?v=long",
+                         "x: \"url=http%3A%2F%2Fmedia.test%2Flong.avi\\u0026quality=hd <meta name=\"title\" "
+                         "content=\"Long\">");
+        QProcess cli;
+        start(cli, {"download", "--to", downloads.path(), "--convert", "DVD Video MPEG (PAL)",
+                    "www.youtube.com/watch?v=long"});
+        QVERIFY(cli.waitForReadyRead(60000) || cli.bytesAvailable() > 0);
+        QCOMPARE(cli.readAllStandardOutput(), (saved("Long.flv") + "\n").toUtf8());
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(cli.readAllStandardError().contains("The conversion was stopped."));
+        QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QFileInfo(saved("Long.flv")).size(), QFileInfo(clip).size());
+        QVERIFY(!QFile::exists(saved("Long.mpeg")));
+    }
+
     void convertLocalFiles() {
         const QString clip = work.filePath("tone.avi");
         Run result = run({"convert", "--preset", "Waveform Audio File (WAV)", clip, work.filePath("missing.avi")});

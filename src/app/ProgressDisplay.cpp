@@ -93,7 +93,7 @@ void WindowTransferObserver::encoderProgress(double fraction, double secondsLeft
     m_form.lblSpeed->setText(ConversionProgressText(fraction, secondsLeft));
 }
 
-void WindowTransferObserver::conversionStarting() {
+void WindowTransferObserver::conversionStarting(const QStringList &) {
     // The bar starts again for the encoder; the line under it says how far it has come.
     m_form.ProgressBar1->setMaximum(1000);
     m_form.ProgressBar1->setValue(0);

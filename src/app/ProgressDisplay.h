@@ -22,7 +22,7 @@ public:
     void transferStarting() override;
     void itemStarting(int index, int count) override;
     void resumedAt(int64_t bytes) override;
-    void conversionStarting() override;
+    void conversionStarting(const QStringList &downloaded) override;
     void encoderSize(const QString &size) override;
     void encoderProgress(double fraction, double secondsLeft) override;
     bool encoderMustEnd() const override;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -94,11 +95,28 @@ int DownloadAddresses(const QStringList &addresses, const DownloadOptions &optio
     DownloadQueue queue;
     queue.setLimit(options.jobs);
     int status = 0;
+    // A downloaded file's path is printed as soon as the file is whole, before its conversion starts, so that
+    // a conversion that fails or is stopped still tells where the download is.
+    QSet<QString> printed;
+    const auto printNew = [&](const QueueItem &item) {
+        for (const QString &file : item.files) {
+            if (!printed.contains(file)) {
+                printed.insert(file);
+                printPath(file);
+            }
+        }
+    };
+    QObject::connect(&queue, &DownloadQueue::itemChanged, &queue, [&](int index) {
+        const QueueItem &item = queue.items()[index];
+        if (item.state == QueueItem::State::Converting && !item.files.isEmpty()) {
+            progress.finish();
+            printNew(item);
+        }
+    });
     QObject::connect(&queue, &DownloadQueue::itemFinished, &queue, [&](int id) {
         const QueueItem &item = queue.items()[queue.indexOf(id)];
         progress.finish();
-        for (const QString &file : item.files)
-            printPath(file);
+        printNew(item);
         if (item.state == QueueItem::State::Failed) {
             printError(progress, item.address + QStringLiteral(": ") + item.message);
             status = 1;
@@ -146,7 +164,8 @@ int DownloadAddresses(const QStringList &addresses, const DownloadOptions &optio
     progress.finish();
     for (const QueueItem &item : queue.items()) {
         if (item.state == QueueItem::State::Stopped) {
-            printError(progress, item.address + QStringLiteral(": ") + Text(TEXT_DL_STOPPED));
+            const QString why = item.message.isEmpty() ? Text(TEXT_DL_STOPPED) : item.message;
+            printError(progress, item.address + QStringLiteral(": ") + why);
             status = 1;
         }
     }

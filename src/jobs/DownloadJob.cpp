@@ -189,8 +189,12 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver 
     if (!result.saved())
         return result;
 
-    if (request.conversionChoice != Text(TEXT_DO_NOT_CONVERT_VIDEO))
-        observer.conversionStarting();
+    if (request.conversionChoice != Text(TEXT_DO_NOT_CONVERT_VIDEO)) {
+        QStringList downloaded;
+        for (const SavedFile &file : std::as_const(result.files))
+            downloaded << file.path;
+        observer.conversionStarting(downloaded);
+    }
     for (SavedFile &file : result.files) {
         // The conversion's output is named after the file it converts, beside it.
         const QString titleName = QFileInfo(file.path).completeBaseName();

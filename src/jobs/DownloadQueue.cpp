@@ -63,8 +63,8 @@ public:
     }
     bool stopRequested() const override { return m_run.stop; }
     bool deletePartialFile() const override { return m_deletePartial && !m_run.closing; }
-    void conversionStarting() override {
-        post([](DownloadQueue &queue, int id) { queue.onConverting(id); });
+    void conversionStarting(const QStringList &downloaded) override {
+        post([downloaded](DownloadQueue &queue, int id) { queue.onConverting(id, downloaded); });
     }
     bool encoderMustEnd() const override { return m_run.stop; }
     bool abandoned() const override { return m_run.closing; }
@@ -247,17 +247,20 @@ void DownloadQueue::onTitle(int id, const QString &title) {
     changed(index, true);
 }
 
-void DownloadQueue::onConverting(int id) {
+void DownloadQueue::onConverting(int id, const QStringList &downloaded) {
     const int index = indexOf(id);
     if (index < 0)
         return;
     m_items[index].state = QueueItem::State::Converting;
+    m_items[index].files = downloaded;
     changed(index, true);
 }
 
 void DownloadQueue::onFinished(int id, const DownloadJobResult &result) {
+    bool stopAsked = false;
     for (auto it = m_runs.begin(); it != m_runs.end(); ++it) {
         if ((*it)->id == id) {
+            stopAsked = (*it)->stop;
             (*it)->thread->wait(); // it has posted its last report: only its return is left
             delete (*it)->thread;
             m_runs.erase(it);
@@ -279,6 +282,10 @@ void DownloadQueue::onFinished(int id, const DownloadJobResult &result) {
             item.title = QFileInfo(item.files.first()).completeBaseName();
         if (result.outcome == DownloadJobResult::Outcome::Stopped) {
             item.state = QueueItem::State::Stopped;
+        } else if (result.saved() && result.failedConversion() && stopAsked) {
+            // Stopped while converting: the download is whole and stays; only the conversion was stopped.
+            item.state = QueueItem::State::Stopped;
+            item.message = Text(TEXT_CONVERSION_STOPPED);
         } else if (!result.saved()) {
             item.state = QueueItem::State::Failed;
             item.message = DownloadFailureText(result);

@@ -63,7 +63,7 @@ private:
     void startItem(QueueItem &item);
     void onProgress(int id, int64_t bytes, int64_t length, double bytesPerSecond, int connections);
     void onTitle(int id, const QString &title);
-    void onConverting(int id);
+    void onConverting(int id, const QStringList &downloaded);
     void onFinished(int id, const DownloadJobResult &result);
     void changed(int index, bool stateChanged);
     void save();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include <QString>
+#include <QStringList>
 
 // What a conversion reports to its front end, and asks of it, while the encoder runs.
 class ConversionObserver {
@@ -24,8 +25,8 @@ class DownloadObserver : public TransferObserver, public ConversionObserver {
 public:
     // The page is read and the media transfer begins.
     virtual void transferStarting() {}
-    // The download is complete and a conversion was asked for.
-    virtual void conversionStarting() {}
+    // The download is complete and a conversion was asked for: `downloaded` are the files it saved.
+    virtual void conversionStarting(const QStringList &downloaded) { Q_UNUSED(downloaded); }
     // True when the front end is going away (the window is closing): the command ends at its next step,
     // quietly.
     virtual bool abandoned() const { return false; }
