@@ -83,7 +83,7 @@ private slots:
         const QString output = clip + row->OutputExtension;
         QFile::remove(output);
         f.Edit3->setText("  " + clip + " "); // blanks around the path are dropped
-        f.ComboBox1->setEditText(preset);
+        QVERIFY(chooseIn(f.ComboBox1, preset));
         f.Button2->click();
         QCOMPARE(window.ui.messageTexts(), QStringList{"The conversion process has terminated."});
         QVERIFY2(probeReads(output), qPrintable(output));
@@ -134,7 +134,7 @@ private slots:
         TForm1 &f = *window.form;
         f.Edit3->setText(clip);
         f.Edit4->setText("-f wav -y custom-out.wav");
-        f.ComboBox1->setEditText(customName);
+        QVERIFY(chooseIn(f.ComboBox1, customName));
         f.Button2->click();
         QFile::remove(program.filePath("Langs/English.ini"));
         QVERIFY(probeReads(output));
@@ -145,7 +145,7 @@ private slots:
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         f.Edit3->setText(longClip);
-        f.ComboBox1->setEditText("DVD Video MPEG (NTSC)");
+        QVERIFY(chooseIn(f.ComboBox1, "DVD Video MPEG (NTSC)"));
         QTimer::singleShot(400, [&] { f.close(); });
         f.Button2->click();
         QTRY_VERIFY(!f.isVisible());
@@ -180,9 +180,6 @@ private slots:
         QTest::newRow("bad custom text") << "clip.avi"
                                          << "Custom Parameters"
                                          << "-no-such-option 1 out.mp3" << QStringList{"failed", finished};
-        QTest::newRow("names nothing") << "clip.avi"
-                                       << "mpeg audio layer 3 (mp3)"
-                                       << "" << QStringList{finished};
         QTest::newRow("no file") << ""
                                  << "MPEG Audio Layer 3 (MP3)"
                                  << "" << QStringList{"Video file not found."};
@@ -207,7 +204,7 @@ private slots:
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
         f.Edit3->setText(input.isEmpty() ? QString() : work.filePath(input));
-        f.ComboBox1->setEditText(choice);
+        QVERIFY(chooseIn(f.ComboBox1, choice));
         if (!custom.isEmpty())
             f.Edit4->setText(custom);
         f.Button2->click();
@@ -277,7 +274,7 @@ private slots:
         server.addRoute("media.test", "/clip", video);
         WindowFixture window(program.path());
         TForm1 &f = *window.form;
-        f.cbConvert->setEditText(preset);
+        QVERIFY(chooseIn(f.cbConvert, preset));
         window.download("http://www.youtube.com/watch?v=conv");
         QCOMPARE(window.ui.messageTexts(), QStringList{"Video downloaded successfully."});
         QCOMPARE(readFile(window.downloadPath("$(touch PWNED) & clip.flv")),
@@ -315,7 +312,7 @@ private slots:
                             "x: \"url=http%3A%2F%2Fmedia.test%2Flong\\u0026quality=hd <meta name=\"title\" "
                             "content=\"long\">");
             server.addRoute("media.test", "/long", readFile(longClip));
-            f.cbConvert->setEditText(preset);
+            QVERIFY(chooseIn(f.cbConvert, preset));
             window.download("http://www.youtube.com/watch?v=long");
             QVERIFY(probeReads(window.downloadPath("long.mpeg")));
             QVERIFY(stopDisabled);
@@ -324,7 +321,7 @@ private slots:
                          .isEmpty());
         } else {
             f.Edit3->setText(longClip);
-            f.ComboBox1->setEditText(preset);
+            QVERIFY(chooseIn(f.ComboBox1, preset));
             f.Button2->click();
             QVERIFY(probeReads(longClip + ".mpeg"));
             QVERIFY(!watch.seen().filter(QRegularExpression("^\\d+kB$")).isEmpty());
@@ -352,7 +349,7 @@ private slots:
         });
         poll.start(5);
         f.Edit3->setText(longClip);
-        f.ComboBox1->setEditText("DVD Video MPEG (PAL)");
+        QVERIFY(chooseIn(f.ComboBox1, "DVD Video MPEG (PAL)"));
         f.Button2->click();
         poll.stop();
         QVERIFY2(values.size() >= 2 && values.last() > 0 && values.last() < 1000 &&
@@ -401,7 +398,7 @@ static int exitDuringAConversionChild(const QString &clip, const QString &progra
     WindowFixture window(programDir);
     TForm1 &f = *window.form;
     f.Edit3->setText(clip);
-    f.ComboBox1->setEditText("DVD Video MPEG (NTSC)");
+    chooseIn(f.ComboBox1, "DVD Video MPEG (NTSC)");
     QTimer::singleShot(800, [&] {
         std::fprintf(stderr, "converting: %d\n", !f.Button2->isEnabled());
         f.Exit1->trigger();

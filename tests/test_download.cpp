@@ -330,7 +330,7 @@ private slots:
         QFETCH(bool, errorBox);
         WindowFixture window;
         if (!convert.isEmpty())
-            window.form->cbConvert->setEditText(convert);
+            QVERIFY(chooseIn(window.form->cbConvert, convert));
         window.download(address);
         const QString mismatch = window.ui.messagesDifferFrom(messages);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));

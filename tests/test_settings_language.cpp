@@ -209,7 +209,7 @@ private slots:
         ProgramFolder program;
         Start start(program.path());
         TForm1 &f = *start.form;
-        QCOMPARE(f.cbLang->count(), 0);
+        QCOMPARE(f.cbLang->count(), 1); // the built-in texts
         QCOMPARE(f.cbLang->currentText(), QString("English"));
         QCOMPARE(f.Label1->text(), QString("Insert URL:"));
         QCOMPARE(f.Label2->text(), QString("Save videos in:"));
@@ -233,8 +233,8 @@ private slots:
                                       << "Other address:";
         QTest::newRow("empty stored") << QVariant("") << "English"
                                       << "Type the address:";
-        QTest::newRow("no such file") << QVariant("Klingon") << "Klingon"
-                                      << "Insert URL:";
+        QTest::newRow("no such file") << QVariant("Klingon") << "English"
+                                      << "Type the address:";
     }
     void languageFilesAndStoredChoice() {
         QFETCH(QVariant, storedLang);
@@ -247,6 +247,7 @@ private slots:
         program.writeLanguage("English.ini", "[Language]\nLabel1.Caption=Type the address:\n");
         program.writeLanguage("Other.ini", "[Language]\nLabel1.Caption=Other address:\n");
         program.writeLanguage(".Hidden.ini", "[Language]\n");
+        program.writeLanguage("dutch.ini", "[Language]\n");
         program.writeLanguage("Shouting.INI", "[Language]\n"); // would be looked for as "Shouting.ini"
         QDir(program.path()).mkpath("Langs/Folder.ini");
         Start start(program.path());
@@ -254,8 +255,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < f.cbLang->count(); ++i)
             items << f.cbLang->itemText(i);
-        items.sort();
-        QCOMPARE(items, (QStringList{".Hidden", "English", "Other"}));
+        QCOMPARE(items, (QStringList{".Hidden", "dutch", "English", "Other"})); // by name, letter case aside
         QCOMPARE(f.cbLang->currentText(), shown);
         QCOMPARE(f.Label1->text(), label1);
         QCOMPARE(stored(settings, "Lang").toString(), shown);
@@ -271,23 +271,6 @@ private slots:
         QCOMPARE(tab(f, f.TabSheet2), QString("  Settings  "));
         QCOMPARE(f.Label2->text(), QString());
         QCOMPARE(f.Label1->text(), QString("Insert URL:"));
-    }
-
-    void typedLetterByLetter() {
-        IsolatedSettings settings;
-        ProgramFolder program;
-        program.writeLanguage("Pig.ini", "[Language]\nLabel1.Caption=Insertway URLway:\n");
-        Start start(program.path());
-        TForm1 &f = *start.form;
-        f.show();
-        f.PageControl1->setCurrentWidget(f.TabSheet4);
-        f.cbLang->lineEdit()->clear();
-        QStringList seen;
-        for (const QChar c : QString("Pig")) {
-            QTest::keyClick(f.cbLang->lineEdit(), c.toLatin1());
-            seen << f.Label1->text() + "|" + stored(settings, "Lang").toString();
-        }
-        QCOMPARE(seen, (QStringList{"Insert URL:|P", "Insert URL:|Pi", "Insertway URLway:|Pig"}));
     }
 
     void messageKeyAddedWhileRunning() {
@@ -354,10 +337,9 @@ private slots:
         IsolatedSettings settings;
         Start start(builtProgramDir());
         TForm1 &f = *start.form;
-        f.cbConvert->setEditText("Flash Video (FLV)");
-        f.ComboBox1->setEditText("Flash Video (FLV)");
-        f.cbLang->setEditText("German");
-        emit f.cbLang->textActivated("German");
+        QVERIFY(chooseIn(f.cbConvert, "Flash Video (FLV)"));
+        QVERIFY(chooseIn(f.ComboBox1, "Flash Video (FLV)"));
+        QVERIFY(chooseIn(f.cbLang, "German"));
         QCOMPARE(f.cbConvert->currentText(), QString("Video nicht umwandeln..."));
         QCOMPARE(f.ComboBox1->currentText(), QString("MPEG Audio Layer 3 (MP3)"));
         QCOMPARE(f.cbConvert->count(), 18);
@@ -365,42 +347,25 @@ private slots:
         QCOMPARE(stored(settings, "Lang").toString(), QString("German"));
     }
 
-    // The editable lists show exactly the text their handlers saw: no completion, no case folding.
-    void typedTextIsWhatTheHandlersSee_data() {
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("typed");
-        QTest::newRow("language prefix") << "cbLang"
-                                         << "I";
-        QTest::newRow("converter prefix") << "ComboBox1"
-                                          << "Cu";
-        QTest::newRow("preset name in lower case") << "ComboBox1"
-                                                   << "mpeg audio layer 3 (mp3)";
-        QTest::newRow("download list in lower case") << "cbConvert"
-                                                     << "flash video (flv)";
-    }
-    void typedTextIsWhatTheHandlersSee() {
-        QFETCH(QString, list);
-        QFETCH(QString, typed);
+    // The lists only choose (a typed name that is no preset converted nothing and reported success); the
+    // keyboard still chooses, and the language changes at once.
+    void listsOnlyChoose() {
         IsolatedSettings settings;
-        Start start(builtProgramDir());
+        ProgramFolder program;
+        program.writeLanguage("English.ini", "[Language]\nLabel1.Caption=Type the address:\n");
+        program.writeLanguage("Pig.ini", "[Language]\nLabel1.Caption=Insertway URLway:\n");
+        Start start(program.path());
         TForm1 &f = *start.form;
+        for (QComboBox *list : {f.cbLang, f.cbConvert, f.ComboBox1})
+            QVERIFY2(!list->isEditable(), qPrintable(list->objectName()));
         f.show();
-        QApplication::setActiveWindow(&f); // completion works only in the window that has the focus
-        auto *combo = f.findChild<QComboBox *>(list);
-        f.PageControl1->setCurrentWidget(combo->parentWidget());
-        combo->setFocus();
-        QVERIFY(combo->lineEdit()->hasFocus());
-        combo->lineEdit()->selectAll();
-        QTest::keyClicks(combo->lineEdit(), typed);
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        f.PageControl1->setCurrentWidget(f.TabSheet1); // and the focus leaves the list
-        QCOMPARE(combo->currentText(), typed);
-        if (combo == f.cbLang) {
-            QVERIFY(LangFile.endsWith("/" + typed + ".ini"));
-            QCOMPARE(stored(settings, "Lang").toString(), typed);
-        }
-        if (combo == f.ComboBox1)
-            QVERIFY(!f.Edit4->isVisibleTo(f.TabSheet3)); // the field shows no custom entry's name
+        QApplication::setActiveWindow(&f);
+        f.PageControl1->setCurrentWidget(f.TabSheet4);
+        f.cbLang->setFocus();
+        QTest::keyClick(f.cbLang, Qt::Key_Down);
+        QCOMPARE(f.cbLang->currentText(), QString("Pig"));
+        QCOMPARE(f.Label1->text(), QString("Insertway URLway:"));
+        QCOMPARE(stored(settings, "Lang").toString(), QString("Pig"));
     }
 
     void textsThatLookLikeMarkupStayPlain() {

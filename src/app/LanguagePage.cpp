@@ -7,8 +7,11 @@
 #include "platform/AppDir.h"
 #include "settings/uSaveReg.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -85,10 +88,19 @@ void TForm1::SetLanguage() {
 }
 
 void TForm1::LoadLanguageList(const QString &folder) {
-    // Adding the first items would put the first name into the text field; the text stays as it was.
-    const QString text = cbLang->currentText();
-    cbLang->addItems(LanguageNames(folder));
-    cbLang->setEditText(text);
+    // English is always there to choose: its texts are the built-in ones when it has no file.
+    QStringList names = LanguageNames(folder);
+    if (!names.contains(QStringLiteral("English")))
+        names << QStringLiteral("English");
+    // In the order a reader looks for a name: by the shown name, letter case and accents aside.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    cbLang->addItems(names);
+    // The stored language when its file is still there; else English.
+    const QString stored = RegTryReadString(QStringLiteral("Lang")).value_or(QString());
+    const int index = stored.isEmpty() ? -1 : cbLang->findText(stored);
+    cbLang->setCurrentIndex(index >= 0 ? index : cbLang->findText(QStringLiteral("English")));
 }
 
 void TForm1::cbLangChange() {

@@ -4,7 +4,6 @@
 #include "platform/AppDir.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 // Fills a sorted list: the entries of the list file plus one extra entry, in alphabetical order.
 static void fillSorted(QComboBox *list, QStringList entries, const QString &extra) {
@@ -15,11 +14,9 @@ static void fillSorted(QComboBox *list, QStringList entries, const QString &extr
 
 void TForm1::FillPresetLists() {
     const QString listFile = GetAppDir() + QStringLiteral("ConverterOptions.db");
-    const QString editText = cbConvert->currentText();
     cbConvert->clear();
-    cbConvert->setEditText(editText);
     fillSorted(cbConvert, LoadListFile(listFile), Text(TEXT_DO_NOT_CONVERT_VIDEO));
-    cbConvert->setEditText(Text(TEXT_DO_NOT_CONVERT_VIDEO));
+    cbConvert->setCurrentText(Text(TEXT_DO_NOT_CONVERT_VIDEO));
 
     const QStringList entries = LoadListFile(listFile);
     // The queue's list only chooses: "Do not convert" first, then the presets.
@@ -29,6 +26,6 @@ void TForm1::FillPresetLists() {
     cbQueueConvert->addItems(QStringList{Text(TEXT_DO_NOT_CONVERT_VIDEO)} + presets);
     ComboBox1->clear();
     fillSorted(ComboBox1, entries, Text(TEXT_CUSTOM));
-    ComboBox1->setEditText(QStringLiteral("MPEG Audio Layer 3 (MP3)"));
-    Edit4->hide();
+    ComboBox1->setCurrentText(QStringLiteral("MPEG Audio Layer 3 (MP3)"));
+    ComboBox1Change();
 }

@@ -78,6 +78,4 @@ void TForm1::restoreStoredOptions() {
     if (const auto notify = RegTryReadBool(QStringLiteral("NotifyQueueDone")))
         CheckBox7->setChecked(*notify);
     cbQuality->setCurrentIndex(qMax(0, cbQuality->findData(QualityToken(StoredVideoQuality()))));
-    if (const auto language = RegTryReadString(QStringLiteral("Lang")))
-        cbLang->setEditText(*language);
 }

@@ -58,15 +58,6 @@ QLabel *makeLink(QWidget *parent, const char *name, const QString &text, const Q
     return label;
 }
 
-// An editable list whose field always shows what its handlers saw: no completion behind their backs, and
-// no entry put in place of a typed text that matches it in another letter case (without a completer,
-// the list matches typed text case-sensitively).
-void makeLiteral(QComboBox *combo) {
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setCompleter(nullptr);
-}
-
 QStringList presetNames() {
     QStringList names;
     for (const ConversionPreset &preset : PresetTable())
@@ -75,13 +66,13 @@ QStringList presetNames() {
 }
 
 QComboBox *makePresetList(QWidget *parent, const char *name, const QString &text, int left, int top) {
+    // Choose-only: a typed name that is no preset would convert nothing and still report success.
     auto *combo = make<QComboBox>(parent, name, left, top, 320, 24);
-    makeLiteral(combo);
     combo->setMaxVisibleItems(20);
     QStringList names = presetNames();
     names.sort(Qt::CaseInsensitive);
     combo->addItems(names);
-    combo->setEditText(text);
+    combo->setCurrentText(text);
     return combo;
 }
 
@@ -266,8 +257,6 @@ void TForm1::buildLanguagePage() {
     PageControl1->addTab(TabSheet4, QStringLiteral("  Language  "));
     lblLanguage = makeLabel(TabSheet4, "lblLanguage", Text(TEXT_LANGUAGE_LABEL), 16, 12, 250);
     cbLang = make<QComboBox>(TabSheet4, "cbLang", 16, 30, 250, 24);
-    makeLiteral(cbLang);
-    cbLang->setEditText(QStringLiteral("English"));
 }
 
 void TForm1::buildConverterPage() {
@@ -424,9 +413,7 @@ void TForm1::connectHandlers() {
     on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
     // The language and converter lists react to the user only: a pick or a typed change.
     on(cbLang, &QComboBox::textActivated, &TForm1::cbLangChange);
-    on(cbLang->lineEdit(), &QLineEdit::textEdited, &TForm1::cbLangChange);
     on(ComboBox1, &QComboBox::textActivated, &TForm1::ComboBox1Change);
-    on(ComboBox1->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBox1Change);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(btnConvertStop, &QPushButton::clicked, &TForm1::btnConvertStopClick);
@@ -447,8 +434,6 @@ void TForm1::FormCreate() {
         Edit2->setText(DefaultDownloadFolder());
     restoreStoredOptions();
     LoadLanguageList(GetAppDir() + QStringLiteral("Langs") + QDir::separator());
-    if (cbLang->currentText().isEmpty())
-        cbLang->setEditText(QStringLiteral("English"));
     cbLangChange();
     PageControl1->setCurrentWidget(TabSheet1);
     Edit1->setFocus(); // the address is what a user comes to type

@@ -15,6 +15,18 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Chooses `text` in a choose-only list as a user would (the list's activation signals included); false when
+// the list holds no such entry.
+inline bool chooseIn(QComboBox *list, const QString &text) {
+    const int index = list->findText(text);
+    if (index < 0)
+        return false;
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+    emit list->textActivated(text);
+    return true;
+}
+
 // The real main window, started as the program starts it, with its own settings store, a recorder in
 // place of the dialogs and a temporary download folder.
 class WindowFixture {
