@@ -282,6 +282,16 @@ private slots:
         QCOMPARE(refused.out, QString());
         QCOMPARE(refused.err.count("Only http and https addresses can be downloaded."), 3);
         QCOMPARE(refused.err.count("This is not a web address."), 1);
+
+        // A folder inside a file cannot be made: the message names it and the system's reason.
+        const QString inFile = stored.filePath("plain-file/videos");
+        QFile file(stored.filePath("plain-file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const Run noFolder = run({"download", "--to", inFile, "http://www.dailymotion.com/video/xsurf"});
+        QCOMPARE(noFolder.status, 1);
+        QVERIFY2(noFolder.err.contains("The folder " + inFile + " could not be created: Not a directory."),
+                 qPrintable(noFolder.err));
     }
 
     // Two downloads of the same target at once: the second ends at once and touches nothing; the first

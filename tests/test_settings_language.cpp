@@ -310,7 +310,7 @@ private slots:
                                "btnAdd.Caption", "btnQueueStart.Caption", "btnQueueClear.Caption",
                                "QUEUE_COLUMN_TITLE", "QUEUE_INTERRUPTED", "QUEUE_DONE_NOTICE", "CheckBox7.Caption",
                                "lblSimultaneous.Caption", "ALREADY_DOWNLOADING", "ONLY_WEB_ADDRESSES",
-                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "lblLanguage.Caption", "TIME_LEFT"};
+                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "lblLanguage.Caption", "TIME_LEFT"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {

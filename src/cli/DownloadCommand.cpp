@@ -8,7 +8,6 @@
 #include "platform/TextUtil.h"
 #include "settings/uSaveReg.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QSet>
@@ -128,7 +127,6 @@ int DownloadAddresses(const QStringList &addresses, const DownloadOptions &optio
             queue.stop(item.id);
     });
 
-    QDir().mkpath(options.folderText);
     const QString choice = options.preset.isEmpty() ? Text(TEXT_DO_NOT_CONVERT_VIDEO) : options.preset;
     const bool useEngine = RegTryReadBool(QStringLiteral("UseExtractionEngine")).value_or(true);
     const bool deletePartial = RegReadBool(QStringLiteral("DelFileStopped"));

@@ -10,6 +10,7 @@
 #include "settings/DownloadFolder.h"
 #include "resolve/SiteResolvers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -139,6 +140,13 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver 
     // Files go into the folder, whether or not its name ends in a separator.
     DownloadRequest request = asked;
     request.folderText = FolderWithSeparator(asked.folderText);
+    // Before anything is fetched: a folder that cannot be made would only fail the download at its end.
+    QString why;
+    if (!MakeDownloadFolder(request.folderText, &why)) {
+        result.outcome = Outcome::FileError;
+        result.reason = Text(TEXT_FOLDER_NOT_MADE).arg(QDir::toNativeSeparators(QDir::cleanPath(request.folderText)), why);
+        return result;
+    }
     const QString address = RewriteShortLink(WithScheme(request.address));
     // Stop works while the page comes in, as it does during the transfer.
     const PageAnswer answer = FetchPageOrMedia(address, [&observer] { return observer.stopRequested(); });
