@@ -78,6 +78,8 @@ private slots:
         QTest::newRow("first start, accept") << QVariant() << "accept" << true << QVariant("1");
         QTest::newRow("first start, decline") << QVariant() << "decline" << false << QVariant();
         QTest::newRow("close box declines") << QVariant() << "close" << false << QVariant();
+        QTest::newRow("Enter on Accept") << QVariant() << "enter on accept" << true << QVariant("1");
+        QTest::newRow("Enter on Decline") << QVariant() << "enter on decline" << false << QVariant();
         QTest::newRow("stored 0 asks again") << QVariant(0) << "accept" << true << QVariant("1");
     }
     void licenceChoices() {
@@ -100,8 +102,15 @@ private slots:
             QVERIFY(eula->isVisible());
             QTest::mouseClick(eula->Label1, Qt::LeftButton); // the link leaves it open
             QVERIFY(eula->isVisible());
+            QTest::keyClick(eula->RichEdit1, Qt::Key_Return); // nor Enter in the text
+            QVERIFY(eula->isVisible());
             if (action == "accept")
                 eula->Button1->click();
+            else if (action.startsWith("enter on ")) {
+                QPushButton *button = action.endsWith("accept") ? eula->Button1 : eula->Button2;
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Return); // Enter presses the focused button
+            }
             else if (action == "decline")
                 eula->Button2->click();
             else

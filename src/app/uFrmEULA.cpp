@@ -80,8 +80,14 @@ void TFrmEULA::Label1Click() {
 }
 
 void TFrmEULA::keyPressEvent(QKeyEvent *event) {
-    // Neither button is the default or the cancel button: Escape and Enter do not end the dialog.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Neither button is the default or the cancel button: Escape and Enter do not end the dialog, except
+    // that Enter presses the button that has the focus, as Space does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+    }
+    if (enter || event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
