@@ -2,7 +2,11 @@
 // store and (where it matters) its own program folder.
 #include "TestServer.h"
 #include "WindowFixture.h"
+#include "app/uFrmAbout.h"
+#include "app/uFrmEULA.h"
 #include "i18n/LanguageText.h"
+#include "i18n/MessageKeys.h"
+#include "net/TransferRate.h"
 #include "settings/uSaveReg.h"
 
 #include <QAction>
@@ -310,7 +314,7 @@ private slots:
                                "btnAdd.Caption", "btnQueueStart.Caption", "btnQueueClear.Caption",
                                "QUEUE_COLUMN_TITLE", "QUEUE_INTERRUPTED", "QUEUE_DONE_NOTICE", "CheckBox7.Caption",
                                "lblSimultaneous.Caption", "ALREADY_DOWNLOADING", "ONLY_WEB_ADDRESSES",
-                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "lblLanguage.Caption", "TIME_LEFT"};
+                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "Label3.Caption", "CAPTION_INFO", "CAPTION_WARNING", "SELECT_FOLDER", "FrmEULA.Caption", "FrmEULA.Button1.Caption", "FrmEULA.Button2.Caption", "FrmAbout.Label4.Caption", "ENCODER_FILE_SIZE", "QUEUE_SUMMARY", "lblLanguage.Caption", "TIME_LEFT"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {
@@ -331,6 +335,26 @@ private slots:
         f.ComboBox1->setCurrentText("My own options");
         emit f.ComboBox1->textActivated("My own options");
         QVERIFY(!f.Edit4->isHidden());
+    }
+
+    // Texts beyond the controls' captions follow the language too: the example label, the dialogs, the
+    // speed line's words.
+    void dialogsAndSmallTextsTranslated() {
+        IsolatedSettings settings;
+        Start start(builtProgramDir());
+        TForm1 &f = *start.form;
+        QVERIFY(chooseIn(f.cbLang, "German"));
+        QCOMPARE(f.Label3->text(), QString("Bsp.:"));
+        QVERIFY(f.Label4->x() >= f.Label3->x() + f.Label3->width()); // the link does not cover a longer word
+        TFrmAbout &about = TFrmAbout::instance();
+        about.retranslate();
+        QCOMPARE(about.Label4->text(), QString("Danksagungen:"));
+        QCOMPARE(about.windowTitle(), f.About1->text());
+        TFrmEULA licence;
+        QCOMPARE(licence.windowTitle(), QString("Lizenzvertrag"));
+        QCOMPARE(licence.Button1->text() + "|" + licence.Button2->text(), QString("Annehmen|Ablehnen"));
+        QCOMPARE(RateLine(TransferRate::withRate(1024 * 1024), 0, 2 * 1024 * 1024, Text(TEXT_TIME_LEFT)),
+                 QString("1.0 MB/s, noch 0:02"));
     }
 
     void languageChangeResetsTheLists() {

@@ -35,7 +35,7 @@ void TForm1::btnDownloadClick() {
     const VideoQuality quality = QualityFromToken(cbQuality->currentData().toString()).value_or(VideoQuality::Best);
     const DownloadJobResult result =
         RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked(), quality,
-                        spinConnections->value()},
+                        spinConnections->value(), false},
                        observer);
     if (!command.ending())
         showDownloadResult(result);
@@ -79,7 +79,7 @@ void TForm1::btnStopClick() {
 
 void TForm1::btnBrowseClick() {
     QString folder;
-    if (UiSeam::current().selectFolder(&folder, QStringLiteral("Select a folder")))
+    if (UiSeam::current().selectFolder(&folder, Text(TEXT_SELECT_FOLDER)))
         Edit2->setText(FolderWithSeparator(folder));
     // Also after a cancel: the folder the field names is made, so the next download has somewhere to go.
     QDir().mkpath(Edit2->text());

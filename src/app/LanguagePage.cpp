@@ -35,6 +35,9 @@ void TForm1::SetLanguage() {
     tab(TabSheet2, "TabSheet2.Caption", "Settings");
     tab(TabSheet4, "TabSheet4.Caption", "Language");
     Label1->setText(text("Label1.Caption", "Insert URL:"));
+    Label3->setText(Text(TEXT_EXAMPLE_LABEL));
+    Label3->adjustSize();
+    Label4->move(qMax(36, Label3->x() + Label3->width() + 4), Label4->y()); // the link follows a longer word
     btnDownload->setText(text("btnDownload.Caption", "Download"));
     btnStop->setText(text("btnStop.Caption", "Stop"));
     Label2->setText(text("Label2.Caption", "Save videos in:"));
@@ -106,6 +109,6 @@ void TForm1::LoadLanguageList(const QString &folder) {
 void TForm1::cbLangChange() {
     const QString language = cbLang->currentText();
     RegWriteString(QStringLiteral("Lang"), language);
-    LangFile = GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
+    LangFile = LanguageFilePath(language);
     SetLanguage();
 }

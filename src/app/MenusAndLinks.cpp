@@ -43,7 +43,9 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::About1Click() {
-    TFrmAbout::instance().exec();
+    TFrmAbout &about = TFrmAbout::instance();
+    about.retranslate();
+    about.exec();
 }
 
 void TForm1::Label4Click() {

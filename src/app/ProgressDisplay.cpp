@@ -43,7 +43,7 @@ void WindowTransferObserver::showRate(int64_t total) {
     if (!m_rate.update(m_received))
         return;
     // Time left counts what is still to come: a resumed download's earlier bytes are not part of it.
-    const QString rate = RateLine(m_rate, m_received, total < 0 ? total : total - m_resumedFrom);
+    const QString rate = RateLine(m_rate, m_received, total < 0 ? total : total - m_resumedFrom, Text(TEXT_TIME_LEFT));
     const QString line = rate.isEmpty() ? rate : m_item + rate;
     if (!line.isEmpty() && line != m_form.lblSpeed->text())
         m_form.lblSpeed->setText(line);
@@ -104,7 +104,7 @@ void WindowTransferObserver::conversionStarting(const QStringList &) {
 
 void WindowTransferObserver::encoderSize(const QString &size) {
     ShowProgressInfo(m_form.ProgressBar1, m_form.stProgressInfo,
-                     QStringLiteral("Converting video... File size is ") + size);
+                     Text(TEXT_ENCODER_FILE_SIZE).arg(size));
 }
 
 bool WindowTransferObserver::encoderMustEnd() const {

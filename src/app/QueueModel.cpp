@@ -76,7 +76,7 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const {
         return percentOf(item) < 0 ? QString() : QString::number(percentOf(item)) + u'%';
     case Speed:
         return item.state == QueueItem::State::Running && item.bytesPerSecond > 0
-                   ? RateLine(TransferRate::withRate(item.bytesPerSecond), item.bytes, item.length)
+                   ? RateLine(TransferRate::withRate(item.bytesPerSecond), item.bytes, item.length, Text(TEXT_TIME_LEFT))
                    : QString();
     case State:
         return item.state == QueueItem::State::Failed && !item.message.isEmpty()

@@ -1,5 +1,7 @@
 #include "UiSeam.h"
 
+#include "i18n/MessageKeys.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -34,13 +36,13 @@ static void showBox(QMessageBox::Icon icon, const QString &caption, const QStrin
 
 void UiSeam::showMessage(MessageKind kind, const QString &text) {
     if (kind == MessageKind::Warning)
-        showBox(QMessageBox::Warning, QStringLiteral("Warning"), text);
+        showBox(QMessageBox::Warning, Text(TEXT_CAPTION_WARNING), text);
     else
-        showBox(QMessageBox::Information, QStringLiteral("Info"), text);
+        showBox(QMessageBox::Information, Text(TEXT_CAPTION_INFO), text);
 }
 
 bool UiSeam::askYesNo(const QString &text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Info"), text, QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, Text(TEXT_CAPTION_INFO), text, QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setDefaultButton(QMessageBox::No);

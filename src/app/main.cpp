@@ -2,6 +2,9 @@
 #include "HandlerGuard.h"
 #include "uFrmAbout.h"
 #include "uFrmEULA.h"
+#include "i18n/LanguageFiles.h"
+#include "i18n/LanguageText.h"
+#include "settings/uSaveReg.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -28,6 +31,9 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Plexwing Clipharbor"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
+    // The licence dialog speaks the language chosen last time, before the window that chooses it exists.
+    if (const auto language = RegTryReadString(QStringLiteral("Lang")); language && !language->isEmpty())
+        LangFile = LanguageFilePath(*language);
     if (!TFrmEULA::Execute())
         return 0;
 

@@ -5,6 +5,7 @@
 #include "PlainText.h"
 #include "UiSeam.h"
 #include "convert/EncoderRunner.h"
+#include "i18n/MessageKeys.h"
 
 #include <QDir>
 #include <QLabel>
@@ -79,7 +80,6 @@ static QLabel *placedLabel(QWidget *parent, const char *name, const QString &tex
 
 TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmAbout"));
-    setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(416, 416);
@@ -90,7 +90,7 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent) {
     styleAsLink(Label3, QStringLiteral("navy"), false);
     onClick(Label3, [this] { Label3Click(); });
     showLabelsAsPlainText(this);
-    Label4 = placedLabel(this, "Label4", QStringLiteral("Credits:"), 16, 86, 200);
+    Label4 = placedLabel(this, "Label4", Text(TEXT_ABOUT_CREDITS), 16, 86, 200);
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
@@ -102,6 +102,13 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent) {
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(AboutCreditsText());
+    retranslate();
+}
+
+void TFrmAbout::retranslate() {
+    setWindowTitle(LanguageText(QStringLiteral("About1.Caption"), QStringLiteral("About")));
+    Label4->setText(Text(TEXT_ABOUT_CREDITS));
+    Label4->adjustSize();
 }
 
 void TFrmAbout::Label3Click() {

@@ -19,6 +19,8 @@ public:
     QPlainTextEdit *Memo1;
 
     void Label3Click();
+    // The title and the label in the language chosen now: the dialog outlives a change of language.
+    void retranslate();
 };
 
 // The credits shown in the About dialog.

@@ -6,6 +6,7 @@
 #include "RichTextDocument.h"
 #include "platform/AppDir.h"
 #include "UiSeam.h"
+#include "i18n/MessageKeys.h"
 #include "settings/uSaveReg.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@
 
 TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmEULA"));
-    setWindowTitle(QStringLiteral("EULA"));
+    setWindowTitle(Text(TEXT_EULA_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(597, 322);
@@ -32,11 +33,11 @@ TFrmEULA::TFrmEULA(QWidget *parent) : QDialog(parent) {
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Button1 = new QPushButton(QStringLiteral("Accept"), this);
+    Button1 = new QPushButton(Text(TEXT_EULA_ACCEPT), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(16, 280, 75, 25);
     Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("Decline"), this);
+    Button2 = new QPushButton(Text(TEXT_EULA_DECLINE), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(104, 280, 75, 25);
     Button2->setAutoDefault(false);

@@ -30,7 +30,7 @@ QString itemLine(const QueueItem &item) {
         line += QStringLiteral(" / ") + SizeText(item.length);
     if (item.bytesPerSecond > 0) {
         const TransferRate rate = TransferRate::withRate(item.bytesPerSecond);
-        line += QStringLiteral(", ") + RateLine(rate, item.bytes, item.length);
+        line += QStringLiteral(", ") + RateLine(rate, item.bytes, item.length, Text(TEXT_TIME_LEFT));
     }
     if (item.connectionsInUse > 1)
         line += QStringLiteral(", ") + Text(TEXT_CONNECTIONS_IN_USE).arg(item.connectionsInUse);
@@ -47,7 +47,7 @@ QString summaryLine(const QList<QueueItem> &items) {
         failed += item.state == QueueItem::State::Failed;
         speed += item.active() ? item.bytesPerSecond : 0;
     }
-    return QStringLiteral("running %1, done %2, failed %3, of %4; %5")
+    return Text(TEXT_QUEUE_SUMMARY)
         .arg(running)
         .arg(done)
         .arg(failed)

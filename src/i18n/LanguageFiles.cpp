@@ -1,7 +1,13 @@
 #include "LanguageFiles.h"
 
+#include "platform/AppDir.h"
+
 #include <QDir>
 #include <QDirIterator>
+
+QString LanguageFilePath(const QString &language) {
+    return GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
+}
 
 QString FileBaseName(const QString &name) {
     qsizetype cut = -1;

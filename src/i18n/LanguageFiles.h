@@ -6,6 +6,9 @@
 // ("pt.BR.ini" gives "pt.BR"; a folder part ends at the last backslash, slash or colon).
 QString FileBaseName(const QString &name);
 
+// The file a language's texts are read from: "Langs/<language>.ini" in the program folder.
+QString LanguageFilePath(const QString &language);
+
 // The language names of the "*.ini" files in `folder` (that extension in lower case, as loaded) (hidden files included, folders skipped), in the
 // order the file system gives them; nothing when the folder does not exist.
 QStringList LanguageNames(const QString &folder);

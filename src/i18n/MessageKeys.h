@@ -22,6 +22,17 @@
 #define TEXT_PAGE_TOO_LARGE "PAGE_TOO_LARGE", "The page is larger than 64 MB and was not read."
 #define TEXT_CONVERSION_STOPPED "CONVERSION_STOPPED", "The conversion was stopped."
 #define TEXT_TIME_LEFT "TIME_LEFT", "%1 left"
+// Texts of the window and its dialogs that are not captions of a named control.
+#define TEXT_EXAMPLE_LABEL "Label3.Caption", "Ex:"
+#define TEXT_CAPTION_INFO "CAPTION_INFO", "Info"
+#define TEXT_CAPTION_WARNING "CAPTION_WARNING", "Warning"
+#define TEXT_SELECT_FOLDER "SELECT_FOLDER", "Select a folder"
+#define TEXT_EULA_TITLE "FrmEULA.Caption", "EULA"
+#define TEXT_EULA_ACCEPT "FrmEULA.Button1.Caption", "Accept"
+#define TEXT_EULA_DECLINE "FrmEULA.Button2.Caption", "Decline"
+#define TEXT_ABOUT_CREDITS "FrmAbout.Label4.Caption", "Credits:"
+#define TEXT_ENCODER_FILE_SIZE "ENCODER_FILE_SIZE", "Converting video... File size is %1"
+#define TEXT_QUEUE_SUMMARY "QUEUE_SUMMARY", "running %1, done %2, failed %3, of %4; %5"
 // Told by the command line, where a quiet end would leave a script without a reason.
 #define TEXT_DL_STOPPED "DL_STOPPED", "The download was stopped."
 // The setting that lets the engine read the sites the resolvers do not know.

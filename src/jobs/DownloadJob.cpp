@@ -142,7 +142,7 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver 
     request.folderText = FolderWithSeparator(asked.folderText);
     // Before anything is fetched: a folder that cannot be made would only fail the download at its end.
     QString why;
-    if (!MakeDownloadFolder(request.folderText, &why)) {
+    if (request.makeFolder && !MakeDownloadFolder(request.folderText, &why)) {
         result.outcome = Outcome::FileError;
         result.reason = Text(TEXT_FOLDER_NOT_MADE).arg(QDir::toNativeSeparators(QDir::cleanPath(request.folderText)), why);
         return result;

@@ -14,6 +14,9 @@ struct DownloadRequest {
     bool useEngine = true;    // ask the extraction engine where no resolver found a media address
     VideoQuality quality = VideoQuality::Best;
     int connections = 4;      // at most this many connections per file, where the server takes ranges
+    // Make a missing folder first (the queue, the command line). The Download page's folder was made when it
+    // was chosen; one deleted since fails at the file, with the system's error box, as it always has.
+    bool makeFolder = true;
 };
 
 // One file a download saved, and what its conversion did.

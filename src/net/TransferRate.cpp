@@ -64,13 +64,13 @@ QString DurationText(int64_t seconds) {
     return QString::number(minutes) + u':' + secondsText;
 }
 
-QString RateLine(const TransferRate &rate, int64_t received, int64_t total) {
+QString RateLine(const TransferRate &rate, int64_t received, int64_t total, const QString &timeLeft) {
     if (!rate.known())
         return QString();
     QString line = SpeedText(rate.bytesPerSecond());
     if (total >= 0 && received <= total) {
         const auto left = static_cast<int64_t>(std::ceil(double(total - received) / rate.bytesPerSecond()));
-        line += QStringLiteral(", ") + DurationText(left) + QStringLiteral(" left");
+        line += QStringLiteral(", ") + timeLeft.arg(DurationText(left));
     }
     return line;
 }

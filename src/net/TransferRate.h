@@ -37,5 +37,6 @@ QString SpeedText(double bytesPerSecond);
 // "0:42", "12:05", "1:02:03".
 QString DurationText(int64_t seconds);
 // "1.4 MB/s, 0:42 left", or only the speed when the total is unknown (below zero) or the speed is not yet
-// known; empty before the first measurement.
-QString RateLine(const TransferRate &rate, int64_t received, int64_t total);
+// known; empty before the first measurement. `timeLeft` words the time left ("%1 left", as translated).
+QString RateLine(const TransferRate &rate, int64_t received, int64_t total,
+                 const QString &timeLeft = QStringLiteral("%1 left"));
