@@ -208,6 +208,26 @@ private slots:
         QCOMPARE(result.out, QString());
     }
 
+    // Each command has its own help, with an example and the exit statuses; an unknown one is a usage error.
+    void helpPerCommand() {
+        const Run general = run({"--help"});
+        QCOMPARE(general.status, 0);
+        for (const char *command : {"download", "convert", "presets", "engine"}) {
+            QVERIFY(general.out.contains(QString("  ") + command + " "));
+            for (const QStringList &asked : {QStringList{command, "--help"}, QStringList{"help", command}}) {
+                const Run help = run(asked);
+                QCOMPARE(help.status, 0);
+                QVERIFY2(help.out.startsWith(QString("Usage: clipharbor-cli ") + command), qPrintable(help.out));
+                QVERIFY(help.out.contains("Example:\n  clipharbor-cli " + QString(command)));
+                QVERIFY(help.out.contains("Exit status:"));
+            }
+        }
+        const QString download = run({"download", "-h"}).out;
+        for (const char *option : {"--to", "--convert", "--quality", "--connections", "--jobs", "--batch-file"})
+            QVERIFY2(download.contains(option), option);
+        QCOMPARE(run({"help", "fetch"}).status, 2);
+    }
+
     void interruptStopsLikeStop_data() {
         QTest::addColumn<bool>("deleteStopped");
         QTest::addColumn<int>("signal");

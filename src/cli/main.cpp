@@ -1,8 +1,10 @@
 // clipharbor-cli: the download and conversion jobs of the window, for scripts, queues and servers.
 #include "CliCommands.h"
+#include "CommandHelp.h"
 #include "ConsoleProgress.h"
 #include "InterruptSignal.h"
 #include "convert/ConversionPresets.h"
+#include "i18n/LanguageFiles.h"
 #include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
 #include "platform/AppError.h"
@@ -13,22 +15,22 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <cstdio>
 
 namespace {
 
-const char Usage[] = "Usage:\n"
-                     "  clipharbor-cli download [--to FOLDER] [--convert PRESET] [--quality QUALITY] [--connections N]\n"
-                     "                          [--jobs N] [-a FILE]... ADDRESS...\n"
-                     "  clipharbor-cli convert (--preset PRESET | --args \"ENCODER ARGUMENTS\") FILE...\n"
-                     "  clipharbor-cli presets\n"
-                     "  clipharbor-cli engine [--update] [--deno]\n"
-                     "QUALITY: best, 2160p, 1440p, 1080p, 720p, 480p, 360p or audio (default: the window's choice).\n";
-
 int usageError(const QString &why) {
-    std::fprintf(stderr, "clipharbor-cli: %s\n%s", why.toLocal8Bit().constData(), Usage);
+    std::fprintf(stderr, "clipharbor-cli: %s\n%s", why.toLocal8Bit().constData(), UsageText().toLocal8Bit().constData());
     return 2;
+}
+
+// The help of the command `words` names first, or the general help without one.
+int printHelp(const QStringList &words) {
+    const QString help = words.isEmpty() ? GeneralHelp() : CommandHelp(words.first());
+    if (help.isEmpty())
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(words.first()));
+    std::printf("%s", help.toLocal8Bit().constData());
+    return 0;
 }
 
 // The language the window last used, as the window finds its file.
@@ -36,7 +38,7 @@ void useStoredLanguage() {
     QString language = RegReadString(QStringLiteral("Lang"));
     if (language.isEmpty())
         language = QStringLiteral("English");
-    LangFile = GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
+    LangFile = LanguageFilePath(language);
 }
 
 } // namespace
@@ -47,7 +49,6 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0.0"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(Usage));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Save downloads in FOLDER."),
@@ -76,8 +77,11 @@ int main(int argc, char *argv[]) {
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        std::printf("%s", Usage);
-        return 0;
+        // "clipharbor-cli download --help" (or "help download") is that command's help.
+        QStringList words = parser.positionalArguments();
+        if (!words.isEmpty() && words.first() == QStringLiteral("help"))
+            words.removeFirst();
+        return printHelp(words);
     }
     if (parser.isSet(QStringLiteral("version"))) {
         std::printf("clipharbor-cli 1.4.0.0\n");
@@ -88,6 +92,8 @@ int main(int argc, char *argv[]) {
     if (items.isEmpty())
         return usageError(QStringLiteral("no command given"));
     const QString command = items.takeFirst();
+    if (command == QStringLiteral("help"))
+        return printHelp(items);
     useStoredLanguage();
     ConsoleProgress progress;
     InterruptSignal interrupt;
