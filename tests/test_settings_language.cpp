@@ -314,7 +314,7 @@ private slots:
                                "btnAdd.Caption", "btnQueueStart.Caption", "btnQueueClear.Caption",
                                "QUEUE_COLUMN_TITLE", "QUEUE_INTERRUPTED", "QUEUE_DONE_NOTICE", "CheckBox7.Caption",
                                "lblSimultaneous.Caption", "ALREADY_DOWNLOADING", "ONLY_WEB_ADDRESSES",
-                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "Label3.Caption", "CAPTION_INFO", "CAPTION_WARNING", "SELECT_FOLDER", "FrmEULA.Caption", "FrmEULA.Button1.Caption", "FrmEULA.Button2.Caption", "FrmAbout.Label4.Caption", "ENCODER_FILE_SIZE", "QUEUE_SUMMARY", "lblLanguage.Caption", "TIME_LEFT"};
+                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "lblHeader.Caption", "Label3.Caption", "CAPTION_INFO", "CAPTION_WARNING", "SELECT_FOLDER", "FrmEULA.Caption", "FrmEULA.Button1.Caption", "FrmEULA.Button2.Caption", "FrmAbout.Label4.Caption", "ENCODER_FILE_SIZE", "QUEUE_SUMMARY", "lblLanguage.Caption", "TIME_LEFT"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {
@@ -345,6 +345,7 @@ private slots:
         TForm1 &f = *start.form;
         QVERIFY(chooseIn(f.cbLang, "German"));
         QCOMPARE(f.Label3->text(), QString("Bsp.:"));
+        QCOMPARE(f.lblHeader->text(), QString("Videos herunterladen und umwandeln"));
         QVERIFY(f.Label4->x() >= f.Label3->x() + f.Label3->width()); // the link does not cover a longer word
         TFrmAbout &about = TFrmAbout::instance();
         about.retranslate();

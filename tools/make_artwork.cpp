@@ -55,11 +55,7 @@ int main(int argc, char **argv) {
         p.setFont(title);
         p.setPen(QColor(0x0d, 0x47, 0xa1));
         p.drawText(QRectF(82, 8, 300, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Clipharbor"));
-        QFont line(QStringLiteral("DejaVu Sans"), 9);
-        p.setFont(line);
-        p.setPen(QColor(0x45, 0x5a, 0x64));
-        p.drawText(QRectF(84, 40, 320, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Download and convert videos"));
+        // The line under the name is the window's own label, in the chosen language.
     }
     banner.save(folder + QStringLiteral("/banner.png"));
 

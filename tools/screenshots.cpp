@@ -3,18 +3,59 @@
 #include "app/Unit1.h"
 #include "app/uFrmAbout.h"
 #include "app/uFrmEULA.h"
+#include "i18n/LanguageFiles.h"
+#include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
+
+// Answers every request with a 40 MB video sent at about 8 MB/s, so that a picture catches a download under way.
+class SlowMediaServer : public QTcpServer {
+public:
+    SlowMediaServer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] { answer(socket); });
+        });
+    }
+
+private:
+    static constexpr qint64 Length = 40 * 1000 * 1000;
+
+    static void answer(QTcpSocket *socket) {
+        socket->readAll();
+        if (socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: " +
+                      QByteArray::number(Length) + "\r\n\r\n");
+        auto *pace = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(0);
+        connect(pace, &QTimer::timeout, socket, [socket, sent] {
+            const qint64 chunk = qMin<qint64>(64 * 1024, Length - *sent);
+            socket->write(QByteArray(chunk, '\0'));
+            *sent += chunk;
+            if (*sent >= Length)
+                socket->disconnectFromHost();
+        });
+        pace->start(8);
+    }
+};
 
 static void settle() {
     for (int i = 0; i < 20; ++i)
@@ -46,6 +87,7 @@ int main(int argc, char **argv) {
                             QStringLiteral("/Clipharbor/")));
     stored.sync();
 
+    LangFile = LanguageFilePath(language); // as the program does before its licence dialog
     TFrmEULA eula;
     eula.show();
     save(&eula, out + QStringLiteral("/licence.png"));
@@ -67,18 +109,18 @@ int main(int argc, char **argv) {
         save(&form, out + u'/' + QString::fromLatin1(page.name) + QStringLiteral(".png"));
     }
 
-    // The download page while a download runs: the progress text over the bar.
+    // The download page while a real download runs, from a loopback server that sends slowly.
     form.PageControl1->setCurrentWidget(form.TabSheet1);
-    form.ProgressBar1->setMaximum(5900000);
-    form.ProgressBar1->setValue(2200000);
-    form.stProgressInfo->show();
-    for (int i = 0; i < 2; ++i) // placed from the label's previous size, as every update is
-        ShowProgressInfo(form.ProgressBar1, form.stProgressInfo, QStringLiteral("37% [ 2 MB / 6 MB ]"));
-    form.lblSpeed->setText(QStringLiteral("1.4 MB/s, 0:03 left"));
-    form.lblSpeed->show();
-    save(&form, out + QStringLiteral("/downloading.png"));
-    form.stProgressInfo->hide();
-    form.lblSpeed->hide();
+    SlowMediaServer server;
+    QTemporaryDir downloads;
+    form.Edit2->setText(QDir::toNativeSeparators(downloads.path()) + QDir::separator());
+    form.CheckBox2->setChecked(true); // the stopped download leaves nothing behind
+    form.Edit1->setText(QStringLiteral("http://127.0.0.1:%1/holiday.mp4").arg(server.serverPort()));
+    QTimer::singleShot(2500, &form, [&] {
+        save(&form, out + QStringLiteral("/downloading.png"));
+        form.btnStop->click();
+    });
+    form.btnDownload->click(); // returns when the download has stopped
 
     TFrmAbout &about = TFrmAbout::instance();
     about.show();

@@ -35,6 +35,7 @@ void TForm1::SetLanguage() {
     tab(TabSheet2, "TabSheet2.Caption", "Settings");
     tab(TabSheet4, "TabSheet4.Caption", "Language");
     Label1->setText(text("Label1.Caption", "Insert URL:"));
+    lblHeader->setText(Text(TEXT_HEADER_LINE));
     Label3->setText(Text(TEXT_EXAMPLE_LABEL));
     Label3->adjustSize();
     Label4->move(qMax(36, Label3->x() + Label3->width() + 4), Label4->y()); // the link follows a longer word

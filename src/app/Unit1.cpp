@@ -103,6 +103,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 
     Image1 = make<QLabel>(client, "Image1", 0, 0, 585, 73);
     Image1->setPixmap(QPixmap(GetAppDir() + QStringLiteral("images/banner.png")));
+    // The banner's line under the name, a label so that it can be translated.
+    lblHeader = makeLabel(client, "lblHeader", Text(TEXT_HEADER_LINE), 84, 42, 320);
+    lblHeader->setStyleSheet(QStringLiteral("color: #455a64;"));
+    lblHeader->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     Label5 = makeLink(client, "Label5", HomePageHost(), QStringLiteral("#0000ff"), true);
     Label5->move(565 - Label5->width() - 12, 12);
     Label6 = makeLink(client, "Label6", QStringLiteral("@plexwing"), QStringLiteral("#0000ff"), true);

@@ -43,6 +43,7 @@ public:
 
     // Above the pages.
     QLabel *Image1, *Label5, *Label6;
+    QLabel *lblHeader; // the line under the name in the banner
     QFrame *Bevel1;
     QTabWidget *PageControl1;
     // Download page.

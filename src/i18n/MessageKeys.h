@@ -23,6 +23,7 @@
 #define TEXT_CONVERSION_STOPPED "CONVERSION_STOPPED", "The conversion was stopped."
 #define TEXT_TIME_LEFT "TIME_LEFT", "%1 left"
 // Texts of the window and its dialogs that are not captions of a named control.
+#define TEXT_HEADER_LINE "lblHeader.Caption", "Download and convert videos"
 #define TEXT_EXAMPLE_LABEL "Label3.Caption", "Ex:"
 #define TEXT_CAPTION_INFO "CAPTION_INFO", "Info"
 #define TEXT_CAPTION_WARNING "CAPTION_WARNING", "Warning"
