@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("shorter than announced, kept") << "/short/30000?announce=90000" << false;
         QTest::newRow("shorter than announced, deleted") << "/short/30000?announce=90000" << true;
         QTest::newRow("connection reset") << "/reset/30000" << false;
+        QTest::newRow("reset without a length") << "/nolength-reset/300000" << false; // not its end
         QTest::newRow("stalled after headers") << "/stall/30000?seconds=5" << false;
     }
     void earlyEnds() {

@@ -5,6 +5,7 @@
 #include "HttpTransfer.h"
 #include "OpenAnswer.h"
 #include "PartialState.h"
+#include "ResetAwareReply.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
 #include "settings/uSaveReg.h"
@@ -48,6 +49,10 @@ bool writeAll(QFile &file, const char *data, qint64 size) {
 }
 
 // "bytes START-END/TOTAL" of a 206 answer; false when the header is not that.
+bool isChunked(const QNetworkReply &reply) {
+    return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
 bool parseContentRange(const QByteArray &header, int64_t *start, int64_t *end, int64_t *total) {
     static const QRegularExpression form(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+|\\*)$"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(header).trimmed());
@@ -154,6 +159,7 @@ private:
     std::vector<Connection> m_connections;
     bool m_rangesAccepted = false;
     bool m_restarted = false;   // the file changed once already
+    bool m_bodyEndsWithConnection = false; // answers are read over our own socket (see ResetAwareReply)
     bool m_stopPending = false; // a stop raised before the transfer began waits for the first read
     int64_t m_uncounted = 0;    // received but not yet handed to the observer as reads
     uint32_t m_runningCount = 0;
@@ -186,7 +192,11 @@ void SegmentedDownload::request(Connection &connection, int64_t from, int64_t to
         if (!m_state.ifRange().isEmpty())
             request.setRawHeader("If-Range", m_state.ifRange());
     }
-    connection.reply.reset(connection.manager->get(request));
+    QNetworkProxy proxy;
+    if (m_bodyEndsWithConnection && ResetAwareReply::canAsk(request.url(), &proxy))
+        connection.reply = std::make_unique<ResetAwareReply>(request, proxy);
+    else
+        connection.reply.reset(connection.manager->get(request));
     // Bounded, so that a fast server cannot fill memory while the window is busy elsewhere.
     connection.reply->setReadBufferSize(1 << 20);
     connection.state = Connection::State::Requesting;
@@ -297,6 +307,18 @@ DownloadResult SegmentedDownload::firstAnswer() {
         m_result.outcome = DownloadResult::Outcome::Incomplete;
         m_result.reason = QStringLiteral("the server sent part of the file without being asked");
         return m_result;
+    }
+    if (answered.length < 0 && !m_bodyEndsWithConnection && !isChunked(*probe.reply) &&
+        !probe.reply->url().isEmpty()) {
+        // The body ends with the connection: Qt's client would take a reset for its end. Asked again over
+        // a socket of our own, which tells the two apart (at the price of one more request).
+        QNetworkProxy proxy;
+        if (ResetAwareReply::canAsk(probe.reply->url(), &proxy)) {
+            m_bodyEndsWithConnection = true;
+            m_state.finalAddress = probe.reply->url().toString();
+            request(probe, 0, -1, false);
+            return firstAnswer();
+        }
     }
     m_first = answered;
     m_state.length = answered.length;

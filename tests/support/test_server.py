@@ -229,6 +229,12 @@ class Handler(BaseHTTPRequestHandler):
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
             self.connection.close()
             return
+        if name == "nolength-reset":  # /nolength-reset/N: N bytes without a length, then a reset
+            self.stream(arg)
+            self.wfile.flush()
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+            self.connection.close()
+            return
         if name == "stall":  # /stall/N: headers and N bytes, then silence
             self.stream(arg, announce=arg + 1000)
             self.wfile.flush()
