@@ -331,6 +331,21 @@ private slots:
         QVERIFY(!QFile::exists(saved("twice.mp4.part.lock")));
     }
 
+    // Two addresses that want the same name at the same moment: neither is refused, the second gets the next
+    // free name, and each file is whole.
+    void sameNameFromTwoAddressesAtOnce() {
+        const QString first = server->url("/ranged/3000000/same.mp4?rate=1000000");
+        const QString second = server->url("/ranged/3000000/same.mp4?rate=1000000&from=elsewhere");
+        const Run both = run({"download", "--to", downloads.path(), "--jobs", "2", "--connections", "1", first, second});
+        QCOMPARE(both.status, 0);
+        QStringList paths = both.out.split('\n', Qt::SkipEmptyParts);
+        paths.sort();
+        QCOMPARE(paths, (QStringList{saved("same (2).mp4"), saved("same.mp4")}));
+        for (const QString &path : paths)
+            QVERIFY(readFile(path) == TestServer::patternBytes(3000000));
+        QCOMPARE(QDir(downloads.path()).entryList({"*.lock"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // Several connections, shown in the progress; Ctrl-C keeps the partial file, and the same command
     // continues it with a byte range.
     void connectionsShownAndResumed() {

@@ -8,7 +8,6 @@
 #include "platform/FileReplace.h"
 #include "platform/TextUtil.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -166,15 +165,6 @@ private:
     uint32_t m_runningCount = 0;
 };
 
-// The engine's working name for the files of one address in one folder, hidden in that folder. It belongs
-// to that address alone: a later run for the same address continues the engine's partial files, and no
-// run ever continues what was written for another address.
-QString temporaryBase(const QString &address, const QString &folderText) {
-    const QByteArray key = address.toUtf8() + '\n' + QDir::cleanPath(folderText).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(20);
-    return folderText + QStringLiteral(".clipharbor-") + QString::fromLatin1(digest);
-}
-
 // The files the engine made under `base` (its partial files, the pieces of a merge).
 QStringList filesUnder(const QString &base) {
     const QFileInfo info(base);
@@ -285,7 +275,7 @@ EngineResult RunExtractionEngine(const EngineRequest &request, TransferObserver 
         return result;
     result.engineVersion = CachedProgramVersion(program);
     // The engine reads "%" in its output template as a field: the folder's own are doubled.
-    const QString base = temporaryBase(request.address, request.folderText);
+    const QString base = AddressWorkingBase(request.address, request.folderText);
     // One run per address and folder: a second would write the same working files.
     QLockFile lock(base + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMimeDatabase>
 
 namespace {
@@ -77,8 +78,10 @@ void transfer(const Media &media, const QString &path, const DownloadRequest &re
 }
 
 // Where a direct media address is saved: its last path segment, or "video" where it has none, with the
-// extension its media type gives where the segment has none; never over an earlier file.
-QString mediaTarget(const QString &folderText, const QString &address, const PageAnswer &answer) {
+// extension its media type gives where the segment has none; never over an earlier file, nor on a name
+// in `taken`.
+QString mediaTarget(const QString &folderText, const QString &address, const PageAnswer &answer,
+                    const QStringList &taken = {}) {
     QString name = QUrl(address).fileName();
     if (name.isEmpty())
         name = QUrl(answer.mediaUrl).fileName();
@@ -90,7 +93,28 @@ QString mediaTarget(const QString &folderText, const QString &address, const Pag
         const QString suffix = QMimeDatabase().mimeTypeForName(answer.mediaType).preferredSuffix();
         extension = u'.' + (suffix.isEmpty() ? QStringLiteral("mp4") : suffix);
     }
-    return FreeFileName(folderText, FitFileName(base, extension), extension);
+    return FreeFileName(folderText, FitFileName(base, extension), extension, taken);
+}
+
+// A direct media address: one download of it into a folder at a time. Another address that wants the same
+// name at the same moment (two "video.mp4" from two sites) is given the next free name, not refused.
+void transferDirect(const PageAnswer &answer, const QString &address, const DownloadRequest &request,
+                    DownloadObserver &observer, DownloadJobResult &result) {
+    QLockFile addressLock(AddressWorkingBase(address, request.folderText) + QStringLiteral(".lock"));
+    addressLock.setStaleLockTime(0);
+    if (!addressLock.tryLock(0) && addressLock.error() == QLockFile::LockFailedError) {
+        result.outcome = Outcome::AlreadyDownloading;
+        result.reason = mediaTarget(request.folderText, address, answer);
+        return;
+    }
+    QStringList taken;
+    for (;;) {
+        const QString target = mediaTarget(request.folderText, address, answer, taken);
+        transfer(answer, target, request, observer, result);
+        if (result.outcome != Outcome::AlreadyDownloading || taken.size() >= 20)
+            return;
+        taken << target; // held by a download of another address
+    }
 }
 
 // The extraction engine's download of every video at `address`.
@@ -160,7 +184,7 @@ DownloadJobResult RunDownloadJob(const DownloadRequest &asked, DownloadObserver 
         return result;
     }
     if (answer.isMedia) {
-        transfer(answer, mediaTarget(request.folderText, address, answer), request, observer, result);
+        transferDirect(answer, address, request, observer, result);
     } else if (answer.tooLarge) {
         result.outcome = Outcome::PageTooLarge;
         return result;

@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -28,9 +30,16 @@ QString FitFileName(const QString &base, const QString &extension) {
     return cut.trimmed();
 }
 
-QString FreeFileName(const QString &folderText, const QString &base, const QString &extension) {
+QString FreeFileName(const QString &folderText, const QString &base, const QString &extension,
+                     const QStringList &taken) {
     QString name = folderText + base + extension;
-    for (int number = 2; QFile::exists(name); ++number)
+    for (int number = 2; QFile::exists(name) || taken.contains(name); ++number)
         name = folderText + base + QStringLiteral(" (%1)").arg(number) + extension;
     return name;
+}
+
+QString AddressWorkingBase(const QString &address, const QString &folderText) {
+    const QByteArray key = address.toUtf8() + '\n' + QDir::cleanPath(folderText).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(20);
+    return folderText + QStringLiteral(".clipharbor-") + QString::fromLatin1(digest);
 }

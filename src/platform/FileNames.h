@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Names of the files a download makes.
 
@@ -8,6 +9,12 @@
 // the usual file systems. A name that fits is returned as it is.
 QString FitFileName(const QString &base, const QString &extension);
 
-// folderText + base + extension, or, when a file of that name exists, the first of "base (2)",
-// "base (3)" ... that does not: an earlier file is never replaced.
-QString FreeFileName(const QString &folderText, const QString &base, const QString &extension);
+// folderText + base + extension, or, when a file of that name exists (or the name is in `taken`), the
+// first of "base (2)", "base (3)" ... that does not: an earlier file is never replaced.
+QString FreeFileName(const QString &folderText, const QString &base, const QString &extension,
+                     const QStringList &taken = {});
+
+// A hidden name in `folderText` that belongs to one address there: the engine's working files, and the
+// lock that lets one download of an address into a folder run at a time. A later run for the same address
+// finds the same name; no other address ever does.
+QString AddressWorkingBase(const QString &address, const QString &folderText);
