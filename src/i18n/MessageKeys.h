@@ -56,6 +56,7 @@
 // The Language page's list.
 #define TEXT_LANGUAGE_LABEL "lblLanguage.Caption", "Language of the program:"
 // The transfer.
+#define TEXT_DISK_FULL "DISK_FULL", "No space left on the disk for %1. Free some space, or choose another folder."
 #define TEXT_FOLDER_NOT_MADE "FOLDER_NOT_MADE", "The folder %1 could not be created: %2. Choose another folder."
 #define TEXT_ALREADY_DOWNLOADING                                                                               \
     "ALREADY_DOWNLOADING", "This is already being downloaded by another download (%1). Nothing was changed."

@@ -73,6 +73,7 @@ void transfer(const Media &media, const QString &path, const DownloadRequest &re
     result.outcome = outcomeOf(transfer.outcome);
     result.httpStatus = transfer.httpStatus;
     result.reason = transfer.reason;
+    result.diskFull = transfer.diskFull;
     if (result.saved())
         result.files.append({path, {}});
 }

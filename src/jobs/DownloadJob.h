@@ -52,6 +52,7 @@ struct DownloadJobResult {
     QList<SavedFile> files;
     int httpStatus = 0;
     QString reason;   // the network's or the system's description
+    bool diskFull = false; // a FileError because the disk has no room left (`reason` names the file)
     bool engineStale = false; // the engine failed and is older than 90 days: an update may help
 
     bool saved() const { return outcome == Outcome::Saved; }

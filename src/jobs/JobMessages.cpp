@@ -15,7 +15,7 @@ QString failureText(const DownloadJobResult &result) {
     case Outcome::Incomplete:
         return Text(TEXT_DL_INCOMPLETE).arg(result.reason);
     case Outcome::FileError:
-        return result.reason;
+        return result.diskFull ? Text(TEXT_DISK_FULL).arg(result.reason) : result.reason;
     case Outcome::PageTooLarge:
         return Text(TEXT_PAGE_TOO_LARGE);
     case Outcome::PageStalled:

@@ -79,6 +79,7 @@ struct DownloadResult {
     Outcome outcome = Outcome::NotOpened;
     int httpStatus = 0;
     QString reason; // the network's own description for Incomplete, the system's for FileError
+    bool diskFull = false; // a FileError because the disk has no room left (`reason` is the file alone)
 
     bool succeeded() const { return outcome == Outcome::Completed; }
 };

@@ -48,11 +48,11 @@ bool writeAll(QFile &file, const char *data, qint64 size) {
     return true;
 }
 
-// "bytes START-END/TOTAL" of a 206 answer; false when the header is not that.
 bool isChunked(const QNetworkReply &reply) {
     return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
 }
 
+// "bytes START-END/TOTAL" of a 206 answer; false when the header is not that.
 bool parseContentRange(const QByteArray &header, int64_t *start, int64_t *end, int64_t *total) {
     static const QRegularExpression form(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+|\\*)$"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(header).trimmed());
@@ -675,7 +675,8 @@ void SegmentedDownload::saveState(bool now) {
 
 DownloadResult SegmentedDownload::fileError() {
     m_result.outcome = DownloadResult::Outcome::FileError;
-    m_result.reason = m_file.errorString() + QStringLiteral(": ") + m_fileName;
+    m_result.diskFull = m_file.error() == QFileDevice::ResourceError; // what Qt makes of ENOSPC
+    m_result.reason = m_result.diskFull ? m_fileName : m_file.errorString() + QStringLiteral(": ") + m_fileName;
     return m_result;
 }
 
