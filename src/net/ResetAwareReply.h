@@ -8,8 +8,7 @@
 // close, so a body cut short would pass as the whole file. Here the socket's TCP state after the end tells
 // the two apart: a reset is reported as RemoteHostClosedError, a close as the body's end.
 //
-// Plain http only (TLS has its own end marker, which Qt's client reads), directly or through an HTTP
-// proxy; no redirects are followed (it asks the address the first answer came from). Reads what comes
+// Plain http only, directly or through an HTTP proxy that asks for no login; no redirects are followed (it asks the address the first answer came from). Reads what comes
 // whole: a Content-Length is honoured, chunks are refused as a protocol failure.
 class ResetAwareReply : public QNetworkReply {
     Q_OBJECT
