@@ -430,7 +430,7 @@ private slots:
                                            << "Sign in to confirm your age";
         QTest::newRow("HTTP error") << "[generic] Unable to download webpage: HTTP Error 404: Not Found (caused by "
                                        "<HTTPError 404: 'Not Found'>)"
-                                    << "the server answered 404, not found";
+                                    << "the server answered 404 (not found)";
         QTest::newRow("unsupported") << "Unsupported URL: http://example.test/" << "";
         QTest::newRow("proxy") << "[generic] Unable to download webpage: <urlopen error Tunnel connection failed: 407 "
                                   "Proxy Authentication Required>"

@@ -314,7 +314,7 @@ private slots:
                                "btnAdd.Caption", "btnQueueStart.Caption", "btnQueueClear.Caption",
                                "QUEUE_COLUMN_TITLE", "QUEUE_INTERRUPTED", "QUEUE_DONE_NOTICE", "CheckBox7.Caption",
                                "lblSimultaneous.Caption", "ALREADY_DOWNLOADING", "ONLY_WEB_ADDRESSES",
-                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "DISK_FULL", "lblHeader.Caption", "Label3.Caption", "CAPTION_INFO", "CAPTION_WARNING", "SELECT_FOLDER", "FrmEULA.Caption", "FrmEULA.Button1.Caption", "FrmEULA.Button2.Caption", "FrmAbout.Label4.Caption", "ENCODER_FILE_SIZE", "QUEUE_SUMMARY", "lblLanguage.Caption", "TIME_LEFT"};
+                               "NOT_AN_ADDRESS", "CONVERSION_STOPPED", "FOLDER_NOT_MADE", "DISK_FULL", "ENGINE_HTTP_STATUS", "ENGINE_UNREACHABLE", "lblHeader.Caption", "Label3.Caption", "CAPTION_INFO", "CAPTION_WARNING", "SELECT_FOLDER", "FrmEULA.Caption", "FrmEULA.Button1.Caption", "FrmEULA.Button2.Caption", "FrmAbout.Label4.Caption", "ENCODER_FILE_SIZE", "QUEUE_SUMMARY", "lblLanguage.Caption", "TIME_LEFT"};
         const QStringList files = QDir(builtProgramDir() + "/Langs").entryList({"*.ini"});
         QVERIFY(files.size() >= 6);
         for (const QString &file : files) {

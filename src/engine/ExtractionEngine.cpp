@@ -2,6 +2,7 @@
 
 #include "EngineVersion.h"
 #include "JavaScriptRuntime.h"
+#include "i18n/MessageKeys.h"
 #include "resolve/SafeFileName.h"
 #include "platform/EventPump.h"
 #include "platform/FileNames.h"
@@ -253,7 +254,7 @@ QString PlainEngineError(const QString &line) {
     static const QRegularExpression httpError(QStringLiteral("HTTP Error (\\d{3}): ([^(]*)"));
     const QRegularExpressionMatch http = httpError.match(text);
     if (http.hasMatch())
-        return QStringLiteral("the server answered %1, %2").arg(http.captured(1), http.captured(2).trimmed().toLower());
+        return Text(TEXT_ENGINE_HTTP_STATUS).arg(http.captured(1), http.captured(2).trimmed().toLower());
     static const QStringList unreachable = {
         QStringLiteral("Connection refused"), QStringLiteral("Name or service not known"),
         QStringLiteral("Temporary failure in name resolution"), QStringLiteral("Failed to resolve"),
@@ -261,7 +262,7 @@ QString PlainEngineError(const QString &line) {
         QStringLiteral("timed out")};
     for (const QString &sign : unreachable) {
         if (text.contains(sign, Qt::CaseInsensitive))
-            return QStringLiteral("the connection failed: the server or the proxy could not be reached");
+            return Text(TEXT_ENGINE_UNREACHABLE);
     }
     // "[generic] id: Unable to ..." loses the engine's bracketed source.
     static const QRegularExpression source(QStringLiteral("^\\[[^\\]]+\\]\\s*([^\\s:]+:\\s*)?"));

@@ -19,6 +19,9 @@
     "ENGINE_ABSENT", "No built-in resolver can read this page. Installing yt-dlp lets the program download "   \
                      "from most video sites."
 #define TEXT_ENGINE_FAILED "ENGINE_FAILED", "The download failed: %1"
+// The engine's own failures, as they are put into the sentences above.
+#define TEXT_ENGINE_HTTP_STATUS "ENGINE_HTTP_STATUS", "the server answered %1 (%2)"
+#define TEXT_ENGINE_UNREACHABLE "ENGINE_UNREACHABLE", "the connection failed: the server or the proxy could not be reached"
 #define TEXT_PAGE_TOO_LARGE "PAGE_TOO_LARGE", "The page is larger than 64 MB and was not read."
 #define TEXT_CONVERSION_STOPPED "CONVERSION_STOPPED", "The conversion was stopped."
 #define TEXT_TIME_LEFT "TIME_LEFT", "%1 left"
