@@ -35,7 +35,7 @@ void TForm1::btnDownloadClick() {
     const VideoQuality quality = QualityFromToken(cbQuality->currentData().toString()).value_or(VideoQuality::Best);
     const DownloadJobResult result =
         RunDownloadJob({address, Edit2->text(), cbConvert->currentText(), CheckBox5->isChecked(), quality,
-                        spinConnections->value(), false},
+                        spinConnections->value(), /*makeFolder=*/false},
                        observer);
     if (!command.ending())
         showDownloadResult(result);

@@ -96,7 +96,7 @@ void TForm1::LoadLanguageList(const QString &folder) {
     QStringList names = LanguageNames(folder);
     if (!names.contains(QStringLiteral("English")))
         names << QStringLiteral("English");
-    // In the order a reader looks for a name: by the shown name, letter case and accents aside.
+    // In the order a reader looks for a name: by the shown name, letter case aside.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), collator);

@@ -415,7 +415,7 @@ void TForm1::connectHandlers() {
         connect(action, &QAction::triggered, button, &QPushButton::click);
     on(UpdateEngine1, &QAction::triggered, &TForm1::UpdateEngineClick);
     on(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
-    // The language and converter lists react to the user only: a pick or a typed change.
+    // The language and converter lists react to the user only: a pick with the mouse or the keyboard.
     on(cbLang, &QComboBox::textActivated, &TForm1::cbLangChange);
     on(ComboBox1, &QComboBox::textActivated, &TForm1::ComboBox1Change);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
