@@ -120,6 +120,7 @@ private slots:
         QTest::addColumn<qint64>("announced");
         QTest::newRow("with length") << "/bytes/300000" << 300000 << qint64(300000);
         QTest::newRow("without length") << "/nolength/300000" << 300000 << qint64(-2);
+        QTest::newRow("in chunks") << "/chunked/300000" << 300000 << qint64(-2); // Qt's reader, not asked again
         QTest::newRow("redirected") << "/redirect?to=/bytes/5000" << 5000 << qint64(5000);
         QTest::newRow("empty body") << "/bytes/0" << 0 << qint64(0);
     }

@@ -229,6 +229,19 @@ class Handler(BaseHTTPRequestHandler):
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
             self.connection.close()
             return
+        if name == "chunked":  # /chunked/N: N pattern bytes in chunks (HTTP/1.1), then the last chunk
+            self.protocol_version = "HTTP/1.1"
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            body = pattern_bytes(arg)
+            for at in range(0, len(body), 10000):
+                piece = body[at:at + 10000]
+                self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
+            return
         if name == "nolength-reset":  # /nolength-reset/N: N bytes without a length, then a reset
             self.stream(arg)
             self.wfile.flush()
