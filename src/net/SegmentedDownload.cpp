@@ -1,42 +1,24 @@
 // The download of one file: one connection, or several writing their parts of one partial file; retries,
-// stalls and resuming from the state file beside the partial file.
-#include "ByteRanges.h"
+// stalls and resuming from the state file beside the partial file. This half: the first answer, the plan,
+// the partial file and its state, and the end. The connections at work are in SegmentedConnections.cpp.
+#include "SegmentedDownload.h"
+
 #include "HttpRequest.h"
-#include "HttpTransfer.h"
-#include "OpenAnswer.h"
-#include "PartialState.h"
 #include "ResetAwareReply.h"
 #include "platform/EventPump.h"
 #include "platform/FileReplace.h"
 #include "settings/uSaveReg.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTimer>
-#include <cstring>
-#include <memory>
-#include <vector>
 
-namespace {
+namespace segmented {
 
 int &retryDelayBase() {
     static int milliseconds = 1000;
     return milliseconds;
 }
 
-constexpr int Retries = 5;
-constexpr int64_t SplitThreshold = 4 * 1024 * 1024; // smaller files come over one connection
-constexpr int64_t SmallestPart = 1024 * 1024;        // no part is split below this
-constexpr qint64 BlockSize = 64 * 1024;
-constexpr int StateSaveIntervalMs = 1000;
-
-// Writes all of `data`: a short write (a disk that just filled up) is followed by another, which then
-// fails with the system's reason.
 bool writeAll(QFile &file, const char *data, qint64 size) {
     while (size > 0) {
         const qint64 written = file.write(data, size);
@@ -52,7 +34,6 @@ bool isChunked(const QNetworkReply &reply) {
     return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
 }
 
-// "bytes START-END/TOTAL" of a 206 answer; false when the header is not that.
 bool parseContentRange(const QByteArray &header, int64_t *start, int64_t *end, int64_t *total) {
     static const QRegularExpression form(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+|\\*)$"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(header).trimmed());
@@ -63,111 +44,6 @@ bool parseContentRange(const QByteArray &header, int64_t *start, int64_t *end, i
     *total = match.captured(3) == QStringLiteral("*") ? -1 : match.captured(3).toLongLong();
     return *end > *start;
 }
-
-// What identifies one version of the file on the server.
-struct Validators {
-    int64_t length = -1;
-    QByteArray etag, lastModified;
-
-    // A later answer describes another file when a validator both sent differs.
-    bool differsFrom(const Validators &first) const {
-        return (length >= 0 && first.length >= 0 && length != first.length) ||
-               (!etag.isEmpty() && !first.etag.isEmpty() && etag != first.etag) ||
-               (!lastModified.isEmpty() && !first.lastModified.isEmpty() && lastModified != first.lastModified);
-    }
-};
-
-// One connection: its own network manager (so its own TCP connection, past the six a manager opens to one
-// host) and one request at a time for the bytes [next, end) of the file.
-struct Connection {
-    enum class State { Idle, Requesting, Receiving, Waiting };
-    State state = State::Idle;
-    std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
-    std::unique_ptr<QNetworkReply> reply;
-    int64_t next = 0;       // the next byte of the file this connection writes
-    int64_t end = -1;       // one past its last byte; -1 while the length is unknown
-    int64_t bodyOffset = 0; // the file offset of the next byte its answer delivers
-    bool ranged = false;    // its request asked for a range
-    QByteArray alreadyRead; // body bytes read before the download took the answer over
-    int failures = 0;       // in a row, without a byte between them
-    QString lastError;
-    QElapsedTimer quiet;    // since the last byte, or the request
-    QElapsedTimer waiting;  // since the failure it waits to retry
-    int waitMs = 0;
-
-    int64_t remaining() const { return end < 0 ? -1 : end - next; }
-    bool busy() const { return state != State::Idle; }
-    void drop() {
-        if (reply) {
-            reply->disconnect();
-            reply->abort();
-            reply.reset();
-        }
-        alreadyRead.clear();
-        state = State::Idle;
-    }
-};
-
-class SegmentedDownload {
-public:
-    SegmentedDownload(const QString &url, const QString &fileName, TransferObserver &observer,
-                      const TransferOptions &options)
-        : m_url(url), m_fileName(fileName), m_partial(PartialFileName(fileName)), m_observer(observer),
-          m_maxConnections(qBound(1, options.connections, 16)), m_file(m_partial) {
-        m_wake.setInterval(100); // deadlines (stalls, retry waits) are looked at even when nothing arrives
-    }
-    ~SegmentedDownload() {
-        for (Connection &connection : m_connections)
-            connection.drop();
-    }
-
-    DownloadResult run(OpenAnswer *open);
-
-private:
-    enum class Step { Continue, Done, Stopped, Failed, Restart };
-
-    DownloadResult firstAnswer();
-    Step transfer();
-    Step serviceConnection(Connection &connection);
-    Step onHeaders(Connection &connection);
-    Step readBody(Connection &connection);
-    Step connectionFailed(Connection &connection, const QString &reason, bool refused = false);
-    Step handOutReads(bool bodyComplete);
-    void handBack(Connection &connection);
-    void request(Connection &connection, int64_t from, int64_t to, bool ranged);
-    void plan();
-    void assignWork(Connection &connection);
-    bool allDone() const;
-    int busyConnections() const;
-    bool openPartial(bool keep);
-    void restartFresh();
-    void saveState(bool now);
-    DownloadResult finish(Step step);
-    DownloadResult fileError();
-    Validators validatorsOf(const QNetworkReply &reply) const;
-
-    const QString m_url, m_fileName, m_partial;
-    TransferObserver &m_observer;
-    int m_maxConnections;
-    QFile m_file;
-    QTimer m_wake;
-    std::unique_ptr<QLockFile> m_lock; // held from the start to the final rename
-
-    PartialState m_state;       // what the state file says; `finished` is every byte in the file
-    Validators m_first;         // the file as the first answer described it
-    QList<ByteRange> m_pool;    // bytes no connection has taken yet
-    std::vector<Connection> m_connections;
-    bool m_rangesAccepted = false;
-    bool m_restarted = false;   // the file changed once already
-    bool m_bodyEndsWithConnection = false; // answers are read over our own socket (see ResetAwareReply)
-    bool m_stopPending = false; // a stop raised before the transfer began waits for the first read
-    int64_t m_uncounted = 0;    // received but not yet handed to the observer as reads
-    uint32_t m_runningCount = 0;
-    int64_t m_counted = 0;
-    int m_reportedConnections = 0;
-    QElapsedTimer m_sinceStateSaved;
-    DownloadResult m_result;
-};
 
 Validators SegmentedDownload::validatorsOf(const QNetworkReply &reply) const {
     Validators validators;
@@ -384,261 +260,6 @@ void SegmentedDownload::plan() {
     }
 }
 
-// Gives an idle connection a part: the next one of the pool, at most a fair share, or else half of the
-// largest part another connection still has (never below the smallest part).
-void SegmentedDownload::assignWork(Connection &connection) {
-    if (!m_rangesAccepted || busyConnections() >= m_maxConnections)
-        return;
-    if (!m_pool.isEmpty()) {
-        const int64_t missing = m_state.length - m_state.finished.covered();
-        const int64_t share = qMax(SmallestPart, (missing + m_maxConnections - 1) / m_maxConnections);
-        ByteRange &range = m_pool.first();
-        const int64_t end = qMin(range.end, range.start + share);
-        request(connection, range.start, end, true);
-        range.start = end;
-        if (range.size() <= 0)
-            m_pool.removeFirst();
-        return;
-    }
-    Connection *largest = nullptr;
-    for (Connection &other : m_connections) {
-        if (other.state == Connection::State::Receiving && (!largest || other.remaining() > largest->remaining()))
-            largest = &other;
-    }
-    if (!largest || largest->remaining() / 2 < SmallestPart)
-        return;
-    const int64_t middle = largest->next + largest->remaining() / 2;
-    const int64_t end = largest->end;
-    largest->end = middle;
-    request(connection, middle, end, true);
-}
-
-int SegmentedDownload::busyConnections() const {
-    int busy = 0;
-    for (const Connection &connection : m_connections)
-        busy += connection.busy();
-    return busy;
-}
-
-bool SegmentedDownload::allDone() const {
-    if (busyConnections() > 0 || !m_pool.isEmpty())
-        return false;
-    return m_state.length < 0 || m_state.finished.covered() >= m_state.length;
-}
-
-SegmentedDownload::Step SegmentedDownload::transfer() {
-    ThrottledEventPump events;
-    m_sinceStateSaved.start();
-    for (;;) {
-        events.pump();
-        bool idle = true;
-        for (Connection &connection : m_connections) {
-            if (connection.reply && (connection.reply->bytesAvailable() > 0 || !connection.alreadyRead.isEmpty()))
-                idle = false;
-        }
-        if (idle && !allDone()) {
-            waitForEvents();
-            if (!m_stopPending && m_observer.stopRequested())
-                return Step::Stopped;
-        }
-        for (Connection &connection : m_connections) {
-            const Step step = serviceConnection(connection);
-            if (step != Step::Continue)
-                return step;
-        }
-        const Step reads = handOutReads(allDone());
-        if (reads != Step::Continue)
-            return reads;
-        const int busy = busyConnections();
-        if (busy != m_reportedConnections) {
-            m_reportedConnections = busy;
-            m_observer.connectionsInUse(busy);
-        }
-        saveState(false);
-    }
-}
-
-SegmentedDownload::Step SegmentedDownload::serviceConnection(Connection &connection) {
-    switch (connection.state) {
-    case Connection::State::Idle:
-        assignWork(connection);
-        return Step::Continue;
-    case Connection::State::Waiting:
-        if (connection.waiting.elapsed() >= connection.waitMs) {
-            const bool ranged = m_rangesAccepted || connection.next > 0;
-            request(connection, connection.next, connection.end, ranged);
-        }
-        return Step::Continue;
-    case Connection::State::Requesting:
-        if (connection.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-            (connection.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 300 ||
-             connection.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400))
-            return onHeaders(connection);
-        if (connection.reply->isFinished())
-            return connectionFailed(connection, connection.reply->errorString());
-        if (connection.quiet.elapsed() > TransferStallMs())
-            return connectionFailed(connection, QStringLiteral("no data arrived for %1 seconds").arg(TransferStallMs() / 1000));
-        return Step::Continue;
-    case Connection::State::Receiving:
-        return readBody(connection);
-    }
-    return Step::Continue;
-}
-
-// A later connection's answer: the part asked for, the whole file from a server that ignores ranges, a
-// refusal, or another file.
-SegmentedDownload::Step SegmentedDownload::onHeaders(Connection &connection) {
-    QNetworkReply &reply = *connection.reply;
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 429 || status == 503)
-        return connectionFailed(connection, QStringLiteral("the server answered %1").arg(status), true);
-    if (status >= 500)
-        return connectionFailed(connection, QStringLiteral("the server answered %1").arg(status));
-    if (status >= 400) {
-        m_result.httpStatus = status;
-        return connectionFailed(connection, QStringLiteral("the server answered %1").arg(status));
-    }
-    const Validators answered = validatorsOf(reply);
-    if (answered.differsFrom(m_first))
-        return Step::Restart;
-    int64_t start, end, total;
-    if (status == 206) {
-        if (!parseContentRange(reply.rawHeader("Content-Range"), &start, &end, &total) || start != connection.next ||
-            (connection.end >= 0 && end < connection.end))
-            return connectionFailed(connection, QStringLiteral("the server sent another part than was asked"));
-        connection.bodyOffset = start;
-    } else {
-        // The whole file: a server that ignores ranges. Another connection is not worth its bytes; the only
-        // one left reads from the start and keeps what is missing.
-        if (busyConnections() > 1) {
-            m_maxConnections = qMax(1, busyConnections() - 1);
-            connection.drop();
-            handBack(connection);
-            return Step::Continue;
-        }
-        m_rangesAccepted = false;
-        connection.bodyOffset = 0;
-        if (m_state.length >= 0) {
-            connection.end = m_state.length; // everything missing comes with this body
-            m_pool.clear();
-        }
-    }
-    connection.state = Connection::State::Receiving;
-    connection.quiet.start();
-    return readBody(connection);
-}
-
-// Writes what a connection's answer has brought at its offset, keeping only bytes not yet in the file.
-SegmentedDownload::Step SegmentedDownload::readBody(Connection &connection) {
-    QNetworkReply &reply = *connection.reply;
-    char buffer[BlockSize];
-    while (reply.bytesAvailable() > 0 || !connection.alreadyRead.isEmpty()) {
-        const int64_t wanted = connection.end < 0 ? BlockSize : qMin<int64_t>(BlockSize, connection.end - connection.bodyOffset);
-        if (wanted <= 0)
-            break;
-        qint64 n;
-        if (!connection.alreadyRead.isEmpty()) {
-            n = qMin<qint64>(wanted, connection.alreadyRead.size());
-            std::memcpy(buffer, connection.alreadyRead.constData(), size_t(n));
-            connection.alreadyRead.remove(0, n);
-        } else {
-            n = reply.read(buffer, wanted);
-        }
-        if (n <= 0)
-            break;
-        connection.quiet.start();
-        // Bytes the file already has (an answer from the start of the file) are passed over.
-        const int64_t at = connection.bodyOffset;
-        connection.bodyOffset += n;
-        const QList<ByteRange> gaps = m_state.finished.intersects(at, connection.bodyOffset)
-                                          ? m_state.finished.missing(connection.bodyOffset)
-                                          : QList<ByteRange>{{at, connection.bodyOffset}};
-        for (const ByteRange &gap : gaps) {
-            const int64_t from = qMax(at, gap.start), to = qMin<int64_t>(connection.bodyOffset, gap.end);
-            if (from >= to)
-                continue;
-            if ((m_file.pos() != from && !m_file.seek(from)) || !writeAll(m_file, buffer + (from - at), to - from))
-                return Step::Failed;
-            m_state.finished.add(from, to);
-            m_uncounted += to - from;
-            connection.failures = 0; // a retry that brings new bytes has worked
-        }
-        connection.next = connection.bodyOffset;
-    }
-    if (connection.end >= 0 && connection.next >= connection.end) {
-        connection.drop(); // its part is in; the rest of its answer belongs to another connection
-        assignWork(connection);
-        return Step::Continue;
-    }
-    if (reply.isFinished() && reply.bytesAvailable() == 0 && connection.alreadyRead.isEmpty()) {
-        if (reply.error() == QNetworkReply::NoError && connection.end < 0) {
-            m_state.length = connection.next; // a body without a length ends with its connection
-            connection.drop();
-            return Step::Continue;
-        }
-        const QString reason = reply.error() != QNetworkReply::NoError
-                                   ? reply.errorString()
-                                   : QStringLiteral("the connection ended before the whole part arrived");
-        return connectionFailed(connection, reason);
-    }
-    if (connection.quiet.elapsed() > TransferStallMs())
-        return connectionFailed(connection, QStringLiteral("no data arrived for %1 seconds").arg(TransferStallMs() / 1000));
-    return Step::Continue;
-}
-
-// A connection that dropped, stalled or was refused waits and tries again from where it stopped, with
-// growing waits; after five failures in a row its part goes to the others, or, when it was the last one,
-// the download fails. A refusal while others run (429, 503) means the server wants fewer connections.
-SegmentedDownload::Step SegmentedDownload::connectionFailed(Connection &connection, const QString &reason,
-                                                            bool refused) {
-    connection.drop();
-    m_result.reason = reason;
-    const int others = busyConnections();
-    if (refused && others > 0) {
-        m_maxConnections = others;
-        handBack(connection);
-        return Step::Continue;
-    }
-    if (++connection.failures > Retries) {
-        if (others == 0)
-            return Step::Failed;
-        handBack(connection);
-        return Step::Continue;
-    }
-    connection.state = Connection::State::Waiting;
-    connection.waitMs = retryDelayBase() << (connection.failures - 1);
-    connection.waiting.start();
-    return Step::Continue;
-}
-
-// A connection's part goes back to the pool, for another connection (or this one, later) to take.
-void SegmentedDownload::handBack(Connection &connection) {
-    m_pool.prepend({connection.next, connection.end < 0 ? m_state.length : connection.end});
-    connection.failures = 0;
-}
-
-// Hands what arrived to the observer as the full 2050-byte reads of a blocking reader (only the body's
-// last read is shorter, followed by a read of nothing), asking after each whether to stop.
-SegmentedDownload::Step SegmentedDownload::handOutReads(bool bodyComplete) {
-    auto read = [&](int64_t bytes) {
-        m_uncounted -= bytes;
-        m_counted += bytes;
-        m_runningCount += static_cast<uint32_t>(bytes);
-        m_observer.bytesRead(bytes, m_runningCount, m_state.length);
-        m_stopPending = false;
-        return m_observer.stopRequested();
-    };
-    while (m_uncounted >= FullReadSize) {
-        if (read(FullReadSize))
-            return Step::Stopped;
-    }
-    if (!bodyComplete)
-        return Step::Continue;
-    if (m_uncounted > 0 && read(m_uncounted))
-        return Step::Stopped;
-    return read(0) ? Step::Stopped : Step::Done;
-}
-
 bool SegmentedDownload::openPartial(bool keep) {
     if (!keep)
         QFile::remove(StateFileName(m_partial));
@@ -734,7 +355,9 @@ DownloadResult SegmentedDownload::finish(Step step) {
     return m_result;
 }
 
-} // namespace
+} // namespace segmented
+
+using segmented::SegmentedDownload;
 
 DownloadResult DownloadFile(const QString &url, const QString &fileName, TransferObserver &observer,
                             const TransferOptions &options) {
@@ -755,5 +378,6 @@ int StoredConnectionsPerDownload() {
 }
 
 void setRetryDelayBaseForTesting(int milliseconds) {
-    retryDelayBase() = milliseconds;
+    segmented::retryDelayBase() = milliseconds;
 }
+
