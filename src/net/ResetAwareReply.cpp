@@ -97,23 +97,29 @@ void ResetAwareReply::sendRequest() {
 // Moves what the socket holds into the body, ahead of the reader by at most HeldBytes.
 void ResetAwareReply::pull() {
     bool arrived = false;
-    while (!isFinished() && m_socket.bytesAvailable() > 0 && m_body.size() < HeldBytes) {
-        const QByteArray chunk = m_socket.read(HeldBytes - m_body.size());
-        if (!m_headDone) {
-            m_head += chunk;
-            if (!takeHead())
-                continue;
-        } else {
-            const qsizetype kept = m_length < 0 ? chunk.size() : qMin<qint64>(chunk.size(), m_length - m_received);
-            m_body += chunk.left(kept);
-            m_received += kept;
-        }
-        arrived = true;
-    }
-    if (arrived && m_headDone)
+    while (!isFinished() && m_socket.bytesAvailable() > 0 && m_body.size() < HeldBytes)
+        arrived = take(m_socket.read(HeldBytes - m_body.size())) || arrived;
+    if (arrived)
         emit readyRead();
     if (m_headDone && m_length >= 0 && m_received >= m_length)
         end();
+}
+
+// Bytes from the socket: to the head while it is not whole, then to the body. True when body bytes came.
+bool ResetAwareReply::take(const QByteArray &chunk) {
+    if (m_headDone) {
+        keep(chunk);
+        return true;
+    }
+    m_head += chunk;
+    return takeHead();
+}
+
+// Adds to the body what the answer's length leaves room for (all of it without a length).
+void ResetAwareReply::keep(const QByteArray &bytes) {
+    const qsizetype kept = m_length < 0 ? bytes.size() : qMin<qint64>(bytes.size(), m_length - m_received);
+    m_body += bytes.left(kept);
+    m_received += kept;
 }
 
 // Reads the status line and the headers once they are all in; what follows them is the body's start.
@@ -157,9 +163,7 @@ bool ResetAwareReply::takeHead() {
         m_length = rawHeader("Content-Length").trimmed().toLongLong();
     m_headDone = true;
     emit metaDataChanged();
-    const qsizetype kept = m_length < 0 ? rest.size() : qMin<qint64>(rest.size(), m_length);
-    m_body = rest.left(kept);
-    m_received = kept;
+    keep(rest);
     return true;
 }
 
@@ -168,17 +172,7 @@ void ResetAwareReply::onClosed() {
         return;
     // Everything that came before the end is read first (the socket keeps it after disconnecting).
     while (m_socket.bytesAvailable() > 0 && !isFinished()) {
-        const qsizetype before = m_body.size();
-        const QByteArray chunk = m_socket.readAll();
-        if (!m_headDone) {
-            m_head += chunk;
-            takeHead();
-        } else {
-            const qsizetype kept = m_length < 0 ? chunk.size() : qMin<qint64>(chunk.size(), m_length - m_received);
-            m_body += chunk.left(kept);
-            m_received += kept;
-        }
-        if (m_body.size() != before)
+        if (take(m_socket.readAll()))
             emit readyRead();
     }
     if (isFinished())

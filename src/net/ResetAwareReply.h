@@ -29,6 +29,8 @@ protected:
 private:
     void sendRequest();
     void pull();
+    bool take(const QByteArray &chunk);
+    void keep(const QByteArray &bytes);
     bool takeHead();
     void onClosed();
     void fail(NetworkError error, const QString &reason);

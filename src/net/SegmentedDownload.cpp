@@ -184,8 +184,7 @@ DownloadResult SegmentedDownload::firstAnswer() {
         m_result.reason = QStringLiteral("the server sent part of the file without being asked");
         return m_result;
     }
-    if (answered.length < 0 && !m_bodyEndsWithConnection && !isChunked(*probe.reply) &&
-        !probe.reply->url().isEmpty()) {
+    if (answered.length < 0 && !m_bodyEndsWithConnection && !isChunked(*probe.reply)) {
         // The body ends with the connection: Qt's client would take a reset for its end. Asked again over
         // a socket of our own, which tells the two apart (at the price of one more request).
         QNetworkProxy proxy;
