@@ -3,8 +3,6 @@
 #include "uFrmAbout.h"
 #include "uFrmEULA.h"
 #include "i18n/LanguageFiles.h"
-#include "i18n/LanguageText.h"
-#include "settings/uSaveReg.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -32,8 +30,7 @@ int main(int argc, char *argv[]) {
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     // The licence dialog speaks the language chosen last time, before the window that chooses it exists.
-    if (const auto language = RegTryReadString(QStringLiteral("Lang")); language && !language->isEmpty())
-        LangFile = LanguageFilePath(*language);
+    UseStoredLanguage();
     if (!TFrmEULA::Execute())
         return 0;
 

@@ -5,13 +5,11 @@
 #include "InterruptSignal.h"
 #include "convert/ConversionPresets.h"
 #include "i18n/LanguageFiles.h"
-#include "i18n/LanguageText.h"
 #include "platform/AppDir.h"
 #include "platform/AppError.h"
 #include "settings/DownloadFolder.h"
 #include "jobs/DownloadQueue.h"
 #include "net/HttpTransfer.h"
-#include "settings/uSaveReg.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,14 +29,6 @@ int printHelp(const QStringList &words) {
         return usageError(QStringLiteral("unknown command \"%1\"").arg(words.first()));
     std::printf("%s", help.toLocal8Bit().constData());
     return 0;
-}
-
-// The language the window last used, as the window finds its file.
-void useStoredLanguage() {
-    QString language = RegReadString(QStringLiteral("Lang"));
-    if (language.isEmpty())
-        language = QStringLiteral("English");
-    LangFile = LanguageFilePath(language);
 }
 
 } // namespace
@@ -94,7 +84,7 @@ int main(int argc, char *argv[]) {
     const QString command = items.takeFirst();
     if (command == QStringLiteral("help"))
         return printHelp(items);
-    useStoredLanguage();
+    UseStoredLanguage(); // the language the window last used
     ConsoleProgress progress;
     InterruptSignal interrupt;
     try {

@@ -1,12 +1,21 @@
 #include "LanguageFiles.h"
 
+#include "LanguageText.h"
 #include "platform/AppDir.h"
+#include "settings/uSaveReg.h"
 
 #include <QDir>
 #include <QDirIterator>
 
 QString LanguageFilePath(const QString &language) {
     return GetAppDir() + QStringLiteral("Langs") + QDir::separator() + language + QStringLiteral(".ini");
+}
+
+void UseStoredLanguage() {
+    QString language = RegReadString(QStringLiteral("Lang"));
+    if (language.isEmpty())
+        language = QStringLiteral("English");
+    LangFile = LanguageFilePath(language);
 }
 
 QString FileBaseName(const QString &name) {
